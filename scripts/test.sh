@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Verdalo with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test (unit, integration, gui).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VDL_TEST_BUILD_DIR:-$root/build-test}
+
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/gen-certs.sh" "$build/certs"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDL_SANITIZE=ON \
+  -DVDL_EXTRA_CA_FILE="$build/certs/ca.pem"
+cmake --build "$build" -j "${VDL_JOBS:-$(nproc)}"
+
+# GUI tests need a display; start a private X server and wait until it is ready.
+source "$root/scripts/xvfb.sh"
+start_xvfb
+
+export GDK_GL=disable NO_AT_BRIDGE=1
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$build" --output-on-failure -j "${VDL_JOBS:-$(nproc)}" "$@"

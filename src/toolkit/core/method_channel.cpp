@@ -1,0 +1,31 @@
+#include "toolkit/core/method_channel.h"
+
+#include "toolkit/core/device_identity_handler.h"
+
+namespace vdl::tk {
+
+MethodChannelRegistry& MethodChannelRegistry::platform() {
+  static MethodChannelRegistry* registry = [] {
+    auto* created = new MethodChannelRegistry();
+    registerDeviceIdentityHandler(*created);
+    return created;
+  }();
+  return *registry;
+}
+
+void MethodChannelRegistry::setHandler(const std::string& channel, Handler handler) {
+  _handlers[channel] = std::move(handler);
+}
+
+void MethodChannelRegistry::removeHandler(const std::string& channel) { _handlers.erase(channel); }
+
+Task<MethodValue> MethodChannelRegistry::invoke(std::string channel, std::string method,
+                                                MethodValue arguments) const {
+  const auto found = _handlers.find(channel);
+  if (found == _handlers.end()) throw MissingPluginException(channel, method);
+  // Copy the handler so that a handler replaced meanwhile does not vanish under us.
+  const Handler handler = found->second;
+  co_return co_await handler(std::move(method), std::move(arguments));
+}
+
+}  // namespace vdl::tk
