@@ -1,0 +1,129 @@
+// verdalo-sandbox: a local HTTPS peer that speaks the service's `Access` and
+// `Mob` operations with demonstration data and faults on demand.
+//
+//   verdalo-sandbox --cert DIR/server.pem --key DIR/server-key.pem [--port 8443]
+//                   [--data sandbox/data/demo.json] [--payload-form alternate|element|text] [--quiet]
+
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "demo_data.h"
+#include "sandbox_server.h"
+
+namespace {
+
+using vdl::sandbox::DemoData;
+
+struct Arguments {
+  gint port = 8443;
+  gchar* cert = nullptr;
+  gchar* key = nullptr;
+  gchar* data = nullptr;
+  gchar* payloadForm = nullptr;
+  gboolean quiet = FALSE;
+
+  ~Arguments() {
+    g_free(cert);
+    g_free(key);
+    g_free(data);
+    g_free(payloadForm);
+  }
+};
+
+void printWelcome(const DemoData& data, int port) {
+  std::printf("verdalo-sandbox listening on https://127.0.0.1:%d/service.asmx\n", port);
+  std::printf("Sign in with a demonstration user (passwords in sandbox/README.md):\n");
+  for (const auto& user : data.users) {
+    if (user.fault) continue;
+    std::string companies;
+    for (const std::string& code : user.companies) {
+      if (!companies.empty()) companies += "; ";
+      companies += data.company(code)->name;
+    }
+    std::printf("  %-16s %s\n", user.username.c_str(), user.refused ? "always refused" : companies.c_str());
+  }
+  std::string faultUsers;
+  for (const auto& user : data.users) {
+    if (!user.fault) continue;
+    faultUsers += faultUsers.empty() ? "" : ", ";
+    faultUsers += user.username;
+  }
+  if (!faultUsers.empty()) std::printf("Fault users (every Mob answer faulty): %s\n", faultUsers.c_str());
+  std::printf("Faults on demand: POST /control with JSON, e.g. {\"fault\":\"http500\",\"scope\":\"next\"}\n");
+  std::printf("Press Ctrl+C to stop.\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  const GOptionEntry entries[] = {
+      {"port", 'p', 0, G_OPTION_ARG_INT, &arguments.port, "Port on 127.0.0.1 (default 8443; 0 picks a free one)", "PORT"},
+      {"cert", 0, 0, G_OPTION_ARG_FILENAME, &arguments.cert, "TLS certificate (PEM), e.g. build/certs/server.pem", "FILE"},
+      {"key", 0, 0, G_OPTION_ARG_FILENAME, &arguments.key, "TLS private key (PEM), e.g. build/certs/server-key.pem", "FILE"},
+      {"data", 0, 0, G_OPTION_ARG_FILENAME, &arguments.data, "Demonstration data (default: the sandbox's demo.json)", "FILE"},
+      {"payload-form", 0, 0, G_OPTION_ARG_STRING, &arguments.payloadForm,
+       "How results travel: alternate (default), element or text", "FORM"},
+      {"quiet", 'q', 0, G_OPTION_ARG_NONE, &arguments.quiet, "No line per request", nullptr},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  GOptionContext* context = g_option_context_new("- local HTTPS sandbox of the Verdalo service");
+  g_option_context_add_main_entries(context, entries, nullptr);
+  GError* error = nullptr;
+  const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+  g_option_context_free(context);
+  if (!parsed || argc > 1) {
+    std::fprintf(stderr, "verdalo-sandbox: %s (see --help)\n", error ? error->message : "unexpected argument");
+    g_clear_error(&error);
+    return 2;
+  }
+
+  vdl::sandbox::ServerOptions options;
+  options.port = arguments.port;
+  options.certFile = arguments.cert ? arguments.cert : "";
+  options.keyFile = arguments.key ? arguments.key : "";
+  options.quiet = arguments.quiet;
+  if (arguments.payloadForm) {
+    const auto mode = vdl::sandbox::payloadModeFromName(arguments.payloadForm);
+    if (!mode) {
+      std::fprintf(stderr, "verdalo-sandbox: --payload-form must be alternate, element or text\n");
+      return 2;
+    }
+    options.payloadMode = *mode;
+  }
+  const std::string dataFile = arguments.data ? arguments.data : VDL_SANDBOX_DATA_DIR "/demo.json";
+
+  try {
+    const DemoData data = vdl::sandbox::loadDemoData(dataFile);
+    vdl::sandbox::SandboxServer server(data, options);
+    server.start();
+    printWelcome(data, server.port());
+
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    const auto quit = +[](gpointer loopPointer) -> gboolean {
+      g_main_loop_quit(static_cast<GMainLoop*>(loopPointer));
+      return G_SOURCE_CONTINUE;
+    };
+    const guint sigint = g_unix_signal_add(SIGINT, quit, loop);
+    const guint sigterm = g_unix_signal_add(SIGTERM, quit, loop);
+    g_main_loop_run(loop);
+    g_source_remove(sigint);
+    g_source_remove(sigterm);
+    g_main_loop_unref(loop);
+    std::printf("verdalo-sandbox stopped.\n");
+    std::fflush(stdout);
+    // Idle worker threads (TLS handshakes run on them) end now rather than
+    // linger into the process's exit.
+    g_thread_pool_set_max_unused_threads(0);
+    g_thread_pool_stop_unused_threads();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "verdalo-sandbox: %s\n", e.what());
+    return 1;
+  }
+}

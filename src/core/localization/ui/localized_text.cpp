@@ -1,0 +1,34 @@
+#include "core/localization/ui/localized_text.h"
+
+#include "core/localization/ui/translate.h"
+#include "toolkit/ui/listenable_binding.h"
+
+namespace vdl {
+
+LocalizedText::LocalizedText(std::string source) : LocalizedText(std::move(source), Options{}) {}
+
+LocalizedText::LocalizedText(std::string source, Options options) : _source(std::move(source)) {
+  auto style = get_style_context();
+  for (const auto& styleClass : options.styleClasses) style->add_class(styleClass);
+  set_xalign(options.xalign);
+  set_justify(options.justify);
+  if (options.wrap) {
+    set_line_wrap(true);
+    set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  }
+  if (options.maxLines > 0 || !options.wrap) {
+    set_ellipsize(Pango::ELLIPSIZE_END);
+    set_lines(options.wrap ? options.maxLines : 1);
+  }
+  retranslate();
+  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { retranslate(); });
+}
+
+void LocalizedText::setSource(std::string source) {
+  _source = std::move(source);
+  retranslate();
+}
+
+void LocalizedText::retranslate() { set_text(tr(_source)); }
+
+}  // namespace vdl

@@ -1,0 +1,183 @@
+#include "core/net/https_exchange.h"
+
+#include <libsoup/soup.h>
+
+#include "core/text/text_rules.h"
+
+namespace vdl::net {
+
+namespace {
+
+constexpr gsize kChunkSize = 64 * 1024;
+
+struct UriFree {
+  void operator()(GUri* uri) const noexcept { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriFree>;
+
+struct CertificateListFree {
+  void operator()(GList* list) const noexcept { g_list_free_full(list, g_object_unref); }
+};
+
+}  // namespace
+
+std::string_view wireName(HttpsFailure failure) {
+  switch (failure) {
+    case HttpsFailure::timeout: return "timeout";
+    case HttpsFailure::connection: return "connection";
+    case HttpsFailure::certificate: return "certificate";
+    case HttpsFailure::tooLarge: return "tooLarge";
+    case HttpsFailure::invalidUtf8: return "invalidUtf8";
+    case HttpsFailure::configuration: return "configuration";
+  }
+  return "connection";
+}
+
+HttpsExchangeError::HttpsExchangeError(HttpsFailure kind)
+    : std::runtime_error("HTTPS exchange failed: " + std::string(wireName(kind))), _kind(kind) {}
+
+void checkResponseSize(std::size_t bytes) {
+  if (bytes > kResponseLimit) throw HttpsExchangeError(HttpsFailure::tooLarge);
+}
+
+std::string decodeResponseBody(std::string bytes) {
+  if (!text::isValidUtf8(bytes)) throw HttpsExchangeError(HttpsFailure::invalidUtf8);
+  return bytes;
+}
+
+HttpsExchange::HttpsExchange(std::optional<std::string> extraCaFile, std::chrono::milliseconds timeout)
+    : _extraCaFile(std::move(extraCaFile)),
+      _timeout(timeout),
+      _started(std::chrono::steady_clock::now()),
+      _deadline(timeout, _cancellable.get()),
+      _session(tk::GObjectPtr<SoupSession>::adopt(soup_session_new())) {
+  // The cap counts bytes on the wire: no transparent decompression.
+  soup_session_remove_feature_by_type(_session.get(), SOUP_TYPE_CONTENT_DECODER);
+}
+
+HttpsExchange::~HttpsExchange() { close(); }
+
+bool HttpsExchange::deadlinePassed() const {
+  return _deadline.expired() || std::chrono::steady_clock::now() - _started >= _timeout;
+}
+
+void HttpsExchange::close() {
+  if (!_session) return;
+  _cancellable.cancel();
+  // Abort first, so releasing an unfinished body stream does not wait for the
+  // rest of the body.
+  soup_session_abort(_session.get());
+  _body.reset();
+  _message.reset();
+  _session.reset();
+}
+
+void HttpsExchange::loadExtraTrust() {
+  if (!_extraCaFile || _extraCaFile->empty()) return;
+  // A relative path would load nothing and every handshake would then fail.
+  if (!g_path_is_absolute(_extraCaFile->c_str())) throw HttpsExchangeError(HttpsFailure::configuration);
+  tk::GErrorPtr error;
+  const std::unique_ptr<GList, CertificateListFree> certificates(
+      g_tls_certificate_list_new_from_file(_extraCaFile->c_str(), error.out()));
+  if (error || certificates == nullptr) throw HttpsExchangeError(HttpsFailure::configuration);
+  _extraTrust = tk::GObjectPtr<GTlsDatabase>::adopt(g_tls_file_database_new(_extraCaFile->c_str(), error.out()));
+  if (!_extraTrust) throw HttpsExchangeError(HttpsFailure::configuration);
+}
+
+gboolean HttpsExchange::onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags,
+                                            gpointer self) {
+  // The system anchors refused the chain; accept it only when the extra CA
+  // verifies it completely, host name included.
+  auto* exchange = static_cast<HttpsExchange*>(self);
+  if (!exchange->_extraTrust || !exchange->_identity) return FALSE;
+  tk::GErrorPtr error;
+  const GTlsCertificateFlags flags = g_tls_database_verify_chain(
+      exchange->_extraTrust.get(), peer, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, exchange->_identity.get(),
+      nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, error.out());
+  return !error && flags == 0;
+}
+
+HttpsExchangeError HttpsExchange::failureOf(const GError* error, bool handshakePhase) const {
+  if (_deadline.expired()) return HttpsExchangeError(HttpsFailure::timeout);
+  // A missing TLS backend is a packaging fault, not a certificate problem.
+  if (handshakePhase && error != nullptr && error->domain == G_TLS_ERROR && error->code != G_TLS_ERROR_UNAVAILABLE) {
+    return HttpsExchangeError(HttpsFailure::certificate);
+  }
+  return HttpsExchangeError(HttpsFailure::connection);
+}
+
+tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeObserver observer) {
+  if (!_session) throw HttpsExchangeError(HttpsFailure::connection);
+  loadExtraTrust();
+
+  tk::GErrorPtr error;
+  const UriPtr uri(g_uri_parse(request.url.c_str(), G_URI_FLAGS_NONE, error.out()));
+  if (!uri || g_uri_get_host(uri.get()) == nullptr) throw HttpsExchangeError(HttpsFailure::connection);
+  const int port = g_uri_get_port(uri.get());
+  _identity = tk::GObjectPtr<GSocketConnectable>::adopt(
+      g_network_address_new(g_uri_get_host(uri.get()), static_cast<guint16>(port > 0 ? port : 443)));
+
+  _message = tk::GObjectPtr<SoupMessage>::adopt(soup_message_new_from_uri("POST", uri.get()));
+  if (!_message) throw HttpsExchangeError(HttpsFailure::connection);
+  soup_message_add_flags(_message.get(), SOUP_MESSAGE_NO_REDIRECT);
+  {
+    const tk::GBytesPtr body(g_bytes_new(request.body.data(), request.body.size()));
+    soup_message_set_request_body_from_bytes(_message.get(), request.contentType.c_str(), body.get());
+  }
+  SoupMessageHeaders* headers = soup_message_get_request_headers(_message.get());
+  for (const auto& [name, value] : request.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  g_signal_connect(_message.get(), "accept-certificate", G_CALLBACK(&HttpsExchange::onAcceptCertificate), this);
+
+  if (observer.dispatched) observer.dispatched();
+  {
+    auto sent = co_await tk::gioCall([this](GAsyncReadyCallback callback, gpointer data) {
+      soup_session_send_async(_session.get(), _message.get(), G_PRIORITY_DEFAULT, _cancellable.get(), callback,
+                              data);
+    });
+    _body = tk::GObjectPtr<GInputStream>::adopt(
+        soup_session_send_finish(SOUP_SESSION(sent.source.get()), sent.result.get(), error.out()));
+  }
+  if (!_body) {
+    const auto failure = failureOf(error.get(), true);
+    close();
+    throw failure;
+  }
+
+  const int status = static_cast<int>(soup_message_get_status(_message.get()));
+  if (observer.receivedStatus) observer.receivedStatus(status);
+
+  SoupMessageHeaders* responseHeaders = soup_message_get_response_headers(_message.get());
+  if (soup_message_headers_get_encoding(responseHeaders) == SOUP_ENCODING_CONTENT_LENGTH &&
+      soup_message_headers_get_content_length(responseHeaders) > static_cast<goffset>(kResponseLimit)) {
+    close();
+    throw HttpsExchangeError(HttpsFailure::tooLarge);
+  }
+
+  std::string bytes;
+  for (;;) {
+    auto read = co_await tk::gioCall([this](GAsyncReadyCallback callback, gpointer data) {
+      g_input_stream_read_bytes_async(_body.get(), kChunkSize, G_PRIORITY_DEFAULT, _cancellable.get(), callback,
+                                      data);
+    });
+    const tk::GBytesPtr chunk(
+        g_input_stream_read_bytes_finish(G_INPUT_STREAM(read.source.get()), read.result.get(), error.out()));
+    if (!chunk) {
+      const auto failure = failureOf(error.get(), false);
+      close();
+      throw failure;
+    }
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(chunk.get(), &size));
+    if (size == 0) break;
+    if (bytes.size() + size > kResponseLimit) {
+      close();
+      throw HttpsExchangeError(HttpsFailure::tooLarge);
+    }
+    bytes.append(data, size);
+  }
+  co_return HttpsResponse{status, decodeResponseBody(std::move(bytes))};
+}
+
+}  // namespace vdl::net

@@ -1,0 +1,71 @@
+#include "core/soap/mob_client.h"
+
+#include "core/soap/mob_envelope_builder.h"
+#include "core/text/text_rules.h"
+#include "core/xml/mobile_job_builder.h"
+
+namespace vdl {
+
+namespace {
+
+using Stage = AuthDiagnosticStage;
+using Category = AuthDiagnosticCategory;
+using Code = AuthDiagnosticCode;
+
+// A random (version 4, variant 10) UUID in either letter case.
+bool isVersion4Uuid(std::string_view text) {
+  return text::isNonZeroUuid(text) && text[14] == '4' &&
+         std::string_view("89abAB").find(text[19]) != std::string_view::npos;
+}
+
+}  // namespace
+
+MobClient::MobClient(const MemorySessionStore& store, SoapMobTransport transport,
+                     std::shared_ptr<const SecureComIdGenerator> comIdGenerator)
+    : _store(store), _transport(std::move(transport)), _comIdGenerator(std::move(comIdGenerator)) {}
+
+tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters parameters,
+                                        std::shared_ptr<AuthDiagnostic> trace) {
+  const auto record = [&](Category category, Code code) {
+    if (trace) trace->record(Stage::sessionValidation, category, code);
+  };
+
+  const AccessContextPtr company = _store.selectedCompany();
+  if (!company) {
+    record(Category::context, Code::mobContextMissing);
+    throw MobException(MobFailureKind::sessionMissing);
+  }
+
+  std::string comId;
+  try {
+    comId = _comIdGenerator->next();
+  } catch (...) {
+    comId.clear();  // a failing random source is refused like a malformed identifier
+  }
+  if (!isVersion4Uuid(comId)) {
+    record(Category::contract, Code::mobUnexpected);
+    throw MobException(MobFailureKind::contract);
+  }
+
+  std::string job;
+  try {
+    job = MobileJobBuilder::shared().build(
+        action, comId, {.search = parameters.search, .page = parameters.page, .pageSize = parameters.pageSize});
+  } catch (const MobException&) {
+    throw;
+  } catch (...) {
+    record(Category::unexpected, Code::mobUnexpected);
+    throw MobException(MobFailureKind::contract);
+  }
+
+  std::string envelope = MobEnvelopeBuilder::shared().build(job, company->sessionId());
+  ParsedDataset dataset = co_await _transport.send(std::move(envelope), action, trace);
+
+  if (!dataset.result().success()) {
+    record(Category::business, Code::mobBusinessFailure);
+    if (action != MobileAction::listAuthorized) throw MobException(MobFailureKind::business);
+  }
+  co_return dataset;
+}
+
+}  // namespace vdl

@@ -1,0 +1,48 @@
+#pragma once
+// Runs one service action for the company access selected in the session
+// store: a new ComId, the job, the envelope with that access's session, one
+// exchange. Used for every action but the two guide actions, whose
+// repositories use the same pieces directly.
+//
+//   MobClient client(store, SoapMobTransport(AccessConfiguration{}, MobResponseParser{}));
+//   ParsedDataset states = co_await client.call(MobileAction::listStates, {}, trace);
+//
+// Every failure is a MobException; the store is only read.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/soap/secure_com_id_generator.h"
+#include "core/soap/soap_mob_transport.h"
+#include "features/session/memory_session_store.h"
+#include "toolkit/core/task.h"
+
+namespace vdl {
+
+struct MobCallParameters {
+  std::optional<std::int64_t> page = std::nullopt;
+  std::optional<std::int64_t> pageSize = std::nullopt;
+  std::optional<std::string> search = std::nullopt;
+};
+
+class MobClient {
+ public:
+  // The store is shared, not owned, and must outlive the client.
+  MobClient(const MemorySessionStore& store, SoapMobTransport transport,
+            std::shared_ptr<const SecureComIdGenerator> comIdGenerator = std::make_shared<SecureComIdGenerator>());
+
+  // The dataset of the action; an unsuccessful RESULT fails with `business`,
+  // except for listAuthorized, whose caller reads the refusal code itself.
+  // The client must outlive the returned task.
+  tk::Task<ParsedDataset> call(MobileAction action, MobCallParameters parameters = {},
+                               std::shared_ptr<AuthDiagnostic> trace = nullptr);
+
+ private:
+  const MemorySessionStore& _store;
+  SoapMobTransport _transport;
+  std::shared_ptr<const SecureComIdGenerator> _comIdGenerator;
+};
+
+}  // namespace vdl

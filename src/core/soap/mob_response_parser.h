@@ -1,0 +1,48 @@
+#pragma once
+// Checks the SOAP answer of a `Mob` request, extracts the dataset it carries
+// (as element content or as escaped text) and hands it to a dataset parser.
+// Every refusal is a MobException; with a trace, each failing step leaves its
+// (stage, category, code) record, the structure paths of `Body` and the dataset
+// parser's diagnostic.
+//
+//   MobResponseParser parser;                          // the shared DatasetParser
+//   MobResponseParser guides(std::make_shared<GuideDatasetParser>(...));
+//   ParsedDataset dataset = parser.parse(body, MobileAction::listStates, &trace);
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/xml/dataset_parser.h"
+#include "core/xml/mobile_action.h"
+#include "core/xml/parsed_dataset.h"
+#include "core/xml/xml_document.h"
+#include "features/session/auth_diagnostic.h"
+
+namespace vdl {
+
+class MobResponseParser {
+ public:
+  // Over the shared DatasetParser.
+  MobResponseParser();
+  explicit MobResponseParser(std::shared_ptr<const DatasetParserContract> datasetParser);
+
+  ParsedDataset parse(std::string_view body, MobileAction action, AuthDiagnostic* trace = nullptr) const;
+
+  // At most this many paths of at most kStructureDepth names.
+  static constexpr std::size_t kStructurePaths = 16;
+  static constexpr std::size_t kStructureDepth = 4;
+
+ private:
+  // Size, declaration and well-formedness checks, then the parse.
+  static xml::Document _document(std::string_view text, AuthDiagnostic* trace, bool dataset);
+  [[noreturn]] static void _contract(AuthDiagnostic* trace,
+                                     AuthDiagnosticCode code = AuthDiagnosticCode::mobSoapStructure,
+                                     AuthDiagnosticStage stage = AuthDiagnosticStage::mobSoapParser);
+  // A compact picture of what the service sent under `Body`.
+  static std::vector<MobStructurePath> _structure(const xmlNode* body);
+
+  std::shared_ptr<const DatasetParserContract> _datasetParser;
+};
+
+}  // namespace vdl

@@ -1,0 +1,276 @@
+#include "core/text/text_rules.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace vdl::text {
+namespace {
+
+// Decodes one code point at `pos`, advancing it. Returns none for a malformed
+// sequence (pos then points past the offending lead byte).
+std::optional<char32_t> decodeOne(std::string_view s, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++pos;
+    return std::nullopt;
+  }
+  if (pos + length > s.size()) {
+    ++pos;
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char c = byte(pos + i);
+    if ((c & 0xC0) != 0x80) {
+      ++pos;
+      return std::nullopt;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return std::nullopt;
+  }
+  pos += length;
+  return cp;
+}
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The \s class of regular expressions (white space and line terminators).
+bool isRegexSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+bool matchesWordIgnoringCase(std::string_view s, std::size_t pos, std::string_view upperWord) {
+  if (pos + upperWord.size() > s.size()) return false;
+  for (std::size_t i = 0; i < upperWord.size(); ++i) {
+    char c = s[pos + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperWord[i]) return false;
+  }
+  return true;
+}
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    if (!decodeOne(bytes, pos)) return false;
+  }
+  return true;
+}
+
+std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
+  std::u32string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto cp = decodeOne(bytes, pos);
+    if (!cp) return std::nullopt;
+    out.push_back(*cp);
+  }
+  return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::size_t codePointLength(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += isContinuation(c) ? 0 : 1;
+  return n;
+}
+
+std::size_t utf16Length(std::string_view text) {
+  // Every byte that is not a continuation byte starts a unit; a lead byte of
+  // F0 or above starts a surrogate pair. Counted eight bytes at a time, since
+  // every answer up to 2 MiB passes through here.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t continuation = 0;
+  std::size_t fourByteLeads = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    continuation += static_cast<std::size_t>(std::popcount(x & ~(x << 1) & kHigh));
+    fourByteLeads += static_cast<std::size_t>(std::popcount(x & (x << 1) & (x << 2) & (x << 3) & kHigh));
+  }
+  for (; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    continuation += (b & 0xC0) == 0x80;
+    fourByteLeads += b >= 0xF0;
+  }
+  return text.size() - continuation + fourByteLeads;
+}
+
+bool withinLimit(std::string_view text, std::size_t limit) {
+  // Every UTF-16 unit needs at least one UTF-8 byte, so the byte bound implies
+  // the unit bound; the unit count is still checked so the rule reads as stated.
+  return text.size() <= limit && utf16Length(text) <= limit;
+}
+
+bool isXmlChar(char32_t c) {
+  return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isXmlText(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto cp = decodeOne(text, pos);
+    if (!cp || !isXmlChar(*cp)) return false;
+  }
+  return true;
+}
+
+bool isTrimmedSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+std::string_view trim(std::string_view text) {
+  // ASCII is decided on the byte; only other bytes go through decoding.
+  const auto asciiSpace = [](unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); };
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const auto b = static_cast<unsigned char>(text[begin]);
+    if (b < 0x80) {
+      if (!asciiSpace(b)) break;
+      ++begin;
+      continue;
+    }
+    std::size_t next = begin;
+    const auto cp = decodeOne(text, next);
+    if (!cp || !isTrimmedSpace(*cp)) break;
+    begin = next;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    const auto b = static_cast<unsigned char>(text[end - 1]);
+    if (b < 0x80) {
+      if (!asciiSpace(b)) break;
+      --end;
+      continue;
+    }
+    // Step back to the start of the last code point.
+    std::size_t start = end - 1;
+    while (start > begin && isContinuation(text[start]) && end - start < 4) --start;
+    std::size_t next = start;
+    const auto cp = decodeOne(text, next);
+    if (!cp || next != end || !isTrimmedSpace(*cp)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+bool isBlank(std::string_view text) { return trim(text).empty(); }
+
+bool containsDeclaration(std::string_view text) {
+  for (std::size_t pos = text.find("<!"); pos != std::string_view::npos;
+       pos = text.find("<!", pos + 2)) {
+    std::size_t i = pos + 2;
+    while (i < text.size()) {
+      std::size_t next = i;
+      const auto cp = decodeOne(text, next);
+      if (!cp || !isRegexSpace(*cp)) break;
+      i = next;
+    }
+    if (matchesWordIgnoringCase(text, i, "DOCTYPE") || matchesWordIgnoringCase(text, i, "ENTITY"))
+      return true;
+  }
+  return false;
+}
+
+bool isAsciiDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool isNonZeroUuid(std::string_view text) {
+  static constexpr std::size_t kGroups[] = {8, 4, 4, 4, 12};
+  if (text.size() != 36) return false;
+  std::size_t pos = 0;
+  bool allZero = true;
+  for (std::size_t g = 0; g < 5; ++g) {
+    if (g > 0) {
+      if (text[pos] != '-') return false;
+      ++pos;
+    }
+    for (std::size_t i = 0; i < kGroups[g]; ++i, ++pos) {
+      if (!isHex(text[pos])) return false;
+      allZero = allZero && text[pos] == '0';
+    }
+  }
+  return !allZero;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (!isAsciiDigits(digits)) return std::nullopt;
+  // Accumulate towards the negative side, which holds one more value.
+  long long value = 0;
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  for (const char c : digits) {
+    const int d = c - '0';
+    if (value < (kMin + d) / 10) return std::nullopt;
+    value = value * 10 - d;
+  }
+  if (negative) return value;
+  if (value == kMin) return std::nullopt;
+  return -value;
+}
+
+}  // namespace vdl::text

@@ -1,0 +1,52 @@
+#pragma once
+// The strict reader of the dataset every `Mob` answer carries.
+//
+// Usage:
+//   const vdl::DatasetParserContract& parser = vdl::DatasetParser::shared();
+//   vdl::ParsedDataset dataset = parser.parse(text, vdl::MobileAction::listStates);
+//     // throws vdl::DatasetParseException naming the first broken rule
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/xml/dataset_diagnostic.h"
+#include "core/xml/dataset_reader.h"
+#include "core/xml/mobile_action.h"
+#include "core/xml/parsed_dataset.h"
+
+namespace vdl {
+
+// What the response parser calls without knowing which parser it holds.
+class DatasetParserContract {
+ public:
+  virtual ~DatasetParserContract() = default;
+  // The accepted dataset, or DatasetParseException at the first broken rule.
+  virtual ParsedDataset parse(std::string_view text, MobileAction action) const = 0;
+};
+
+// The parser of every action except the two guide actions. Stateless.
+class DatasetParser : public DatasetParserContract {
+ public:
+  static const DatasetParser& shared();
+
+  ParsedDataset parse(std::string_view text, MobileAction action) const override;
+
+ private:
+  // Field readers; every failure goes through _contract.
+  static std::optional<std::string> _optional(const DatasetRow& row, std::string_view name);
+  static std::string _required(const DatasetRow& row, std::string_view name);
+  static std::optional<std::int64_t> _integer(const DatasetRow& row, std::string_view name,
+                                              bool optional = false);
+  static bool _boolean(const DatasetRow& row, std::string_view name);
+  // Validates a date-time field; returns whether a value was present.
+  static bool _date(const DatasetRow& row, std::string_view name, bool required = false);
+  [[noreturn]] static void _missing(const DatasetRow& row, std::string_view name);
+  [[noreturn]] static void _contract(DatasetDiagnosticCode code,
+                                     std::initializer_list<DatasetField> fields = {});
+  static void _noMixedText(const xmlNode* element);
+};
+
+}  // namespace vdl

@@ -1,0 +1,54 @@
+#pragma once
+// Sign-in against the service: device identifier, `Access` exchange, answer
+// checks, then the session store. The store ends either empty (any failure or
+// refusal) or holding the companies and, with a single company, its selection.
+//
+//   auto repository = std::make_shared<vdl::RealAuthRepository>(configuration, provider, sessions, trace);
+//   vdl::AuthResult result = co_await repository->signIn(username, password);
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "features/auth/access_envelope_builder.h"
+#include "features/auth/access_response_parser.h"
+#include "features/auth/auth_repository.h"
+#include "features/auth/device_identity_provider.h"
+#include "features/auth/soap_access_transport.h"
+#include "features/session/auth_diagnostic.h"
+#include "features/session/memory_session_store.h"
+
+namespace vdl {
+
+class RealAuthRepository final : public AuthRepository, public std::enable_shared_from_this<RealAuthRepository> {
+ public:
+  RealAuthRepository(AccessConfiguration configuration, std::shared_ptr<DeviceIdentityProvider> deviceIdentity,
+                     std::shared_ptr<MemorySessionStore> sessions, std::shared_ptr<AuthDiagnostic> diagnostic,
+                     std::chrono::milliseconds timeout = net::kExchangeTimeout);
+
+  // The repository must be owned by a shared_ptr: the sign-in keeps it alive.
+  tk::Task<AuthResult> signIn(std::string username, std::string password) override;
+
+  // The sign-in from a received answer on: the status rules (with the trial
+  // parse for a SOAP fault), the parse, and, with a store, publishing the
+  // companies and selecting a single one. Throws AccessProtocolException.
+  static AccessResult acceptAnswer(const AccessHttpResponse& response, const AccessResponseParser& parser,
+                                   AuthDiagnostic& trace, MemorySessionStore* sessions);
+
+  const std::shared_ptr<MemorySessionStore>& sessions() const noexcept { return _sessions; }
+  const std::shared_ptr<AuthDiagnostic>& diagnostic() const noexcept { return _diagnostic; }
+
+ private:
+  static tk::Task<AuthResult> _signIn(std::shared_ptr<RealAuthRepository> self, std::string username,
+                                      std::string password);
+  tk::Task<AccessResult> _access(const std::string& username, const std::string& password);
+
+  SoapAccessTransport _transport;
+  std::shared_ptr<DeviceIdentityProvider> _deviceIdentity;
+  std::shared_ptr<MemorySessionStore> _sessions;
+  AccessResponseParser _parser;
+  AccessEnvelopeBuilder _envelopeBuilder;
+  std::shared_ptr<AuthDiagnostic> _diagnostic;
+};
+
+}  // namespace vdl

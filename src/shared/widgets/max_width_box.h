@@ -1,0 +1,26 @@
+#pragma once
+// Holds one child at most `maxWidth` pixels wide, centred in whatever width the
+// parent gives (the readable column of a settings or sign-in page). Narrower
+// parents shrink the child down to its minimum width.
+
+#include <gtkmm/bin.h>
+
+namespace vdl {
+
+class MaxWidthBox : public Gtk::Bin {
+ public:
+  explicit MaxWidthBox(int maxWidth);
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  int _maxWidth;
+};
+
+}  // namespace vdl

@@ -1,0 +1,132 @@
+#include "toolkit/core/locale_names.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <string>
+
+namespace vdl::tk {
+
+namespace {
+
+icu::Locale icuLocale(std::string_view tag) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size())), status);
+  return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// Upper-cases the first letter, the way a name standing alone at the start of a
+// heading or list entry is written.
+std::string capitalized(icu::UnicodeString text, const icu::Locale& locale) {
+  if (text.isEmpty()) return {};
+  const UChar32 first = text.char32At(0);
+  const int32_t length = U16_LENGTH(first);
+  icu::UnicodeString head(text, 0, length);
+  head.toUpper(locale);
+  text.replace(0, length, head);
+  return utf8(text);
+}
+
+icu::DateFormatSymbols::DtWidthType widthType(NameWidth width) {
+  switch (width) {
+    case NameWidth::wide: return icu::DateFormatSymbols::WIDE;
+    case NameWidth::abbreviated: return icu::DateFormatSymbols::ABBREVIATED;
+    case NameWidth::narrow: return icu::DateFormatSymbols::NARROW;
+  }
+  return icu::DateFormatSymbols::WIDE;
+}
+
+icu::DateFormatSymbols::DtContextType contextType(NameContext context) {
+  return context == NameContext::standalone ? icu::DateFormatSymbols::STANDALONE : icu::DateFormatSymbols::FORMAT;
+}
+
+}  // namespace
+
+std::vector<std::string> monthNames(std::string_view locale, NameWidth width, NameContext context) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(icuLocale(locale), status);
+  std::vector<std::string> names;
+  if (U_FAILURE(status)) return names;
+  int32_t count = 0;
+  const icu::UnicodeString* months = symbols.getMonths(count, contextType(context), widthType(width));
+  for (int32_t i = 0; i < count && i < 12; ++i) names.push_back(utf8(months[i]));
+  return names;
+}
+
+std::vector<std::string> weekdayNames(std::string_view locale, NameWidth width, NameContext context) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(icuLocale(locale), status);
+  std::vector<std::string> names;
+  if (U_FAILURE(status)) return names;
+  int32_t count = 0;
+  // ICU's array is 1-based from Sunday (UCAL_SUNDAY = 1).
+  const icu::UnicodeString* days = symbols.getWeekdays(count, contextType(context), widthType(width));
+  if (count < 8) return names;
+  for (int i = 0; i < 7; ++i) names.push_back(utf8(days[UCAL_MONDAY + i > 7 ? UCAL_SUNDAY : UCAL_MONDAY + i]));
+  return names;
+}
+
+int firstDayOfWeek(std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icuLocale(locale), status));
+  if (U_FAILURE(status) || !calendar) return 1;
+  const UCalendarDaysOfWeek first = calendar->getFirstDayOfWeek(status);
+  if (U_FAILURE(status)) return 1;
+  return first == UCAL_SUNDAY ? 7 : static_cast<int>(first) - 1;
+}
+
+struct DateFormatter::Impl {
+  icu::Locale locale;
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormatter::DateFormatter(std::string_view locale, std::string_view skeleton) : _impl(std::make_unique<Impl>()) {
+  _impl->locale = icuLocale(locale);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(_impl->locale, status));
+  if (U_FAILURE(status) || !generator) return;
+  const icu::UnicodeString pattern = generator->getBestPattern(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
+  if (U_FAILURE(status)) return;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, _impl->locale, status);
+  if (U_FAILURE(status)) return;
+  format->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+  format->setContext(UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
+  _impl->format = std::move(format);
+}
+
+DateFormatter::~DateFormatter() = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+
+std::string DateFormatter::format(const Date& date) const {
+  if (!_impl->format) return date.iso();
+  icu::UnicodeString text;
+  _impl->format->format(static_cast<UDate>(date.toDays()) * U_MILLIS_PER_DAY, text);
+  return capitalized(text, _impl->locale);
+}
+
+std::string formatDate(std::string_view locale, const Date& date, std::string_view skeleton) {
+  return DateFormatter(locale, skeleton).format(date);
+}
+
+std::string capitalizeFirst(std::string_view text, std::string_view locale) {
+  return capitalized(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
+                     icuLocale(locale));
+}
+
+}  // namespace vdl::tk

@@ -1,0 +1,156 @@
+#include "toolkit/ui/drop_down.h"
+
+#include <glib.h>
+
+#include "toolkit/core/theme_css.h"
+
+namespace vdl::tk {
+
+namespace {
+
+// Characters a label line holds before it wraps (the list stays a sensible width).
+constexpr int kLineChars = 48;
+
+// Cuts a label to about `lines` lines of kLineChars, ending with an ellipsis.
+Glib::ustring fitLines(const std::string& text, int lines) {
+  const Glib::ustring label(text);
+  const auto limit = static_cast<Glib::ustring::size_type>(std::max(lines, 1) * kLineChars);
+  if (label.size() <= limit) return label;
+  return label.substr(0, limit - 1) + "…";
+}
+
+}  // namespace
+
+DropDown::DropDown() : _store(Gtk::ListStore::create(_columns)) {
+  set_model(_store);
+  pack_start(_renderer, true);
+  add_attribute(_renderer.property_text(), _columns.label);
+  add_attribute(_renderer.property_sensitive(), _columns.enabled);
+  get_style_context()->add_class(css::kDropDown);
+  setMaxLines(1);
+}
+
+void DropDown::setMaxLines(int lines) {
+  if (lines <= 1) {
+    _renderer.property_wrap_width() = -1;
+    _renderer.property_ellipsize() = Pango::ELLIPSIZE_END;
+    _renderer.property_max_width_chars() = kLineChars;
+  } else {
+    _renderer.property_ellipsize() = Pango::ELLIPSIZE_NONE;
+    _renderer.property_wrap_mode() = Pango::WRAP_WORD_CHAR;
+    _renderer.property_wrap_width() = kLineChars * 8;
+  }
+  _maxLines = std::max(lines, 1);
+}
+
+void DropDown::setItems(const std::vector<DropDownItem>& items, const std::optional<std::string>& selectedKey) {
+  _silent = true;
+  _store->clear();
+  for (const DropDownItem& item : items) {
+    auto row = *_store->append();
+    row[_columns.key] = item.key;
+    row[_columns.label] = fitLines(item.label, _maxLines);
+    row[_columns.enabled] = item.enabled;
+  }
+  _lastKey.reset();
+  if (selectedKey) {
+    if (auto it = findKey(*selectedKey)) {
+      set_active(*it);
+      _lastKey = selectedKey;
+    }
+  }
+  _silent = false;
+}
+
+void DropDown::setLabels(const std::vector<DropDownItem>& items) {
+  _silent = true;
+  for (const DropDownItem& item : items) {
+    if (auto it = findKey(item.key)) (**it)[_columns.label] = fitLines(item.label, _maxLines);
+  }
+  _silent = false;
+}
+
+std::optional<std::string> DropDown::selectedKey() const {
+  auto it = get_active();
+  if (!it) return std::nullopt;
+  return Glib::ustring((*it)[_columns.key]).raw();
+}
+
+bool DropDown::setSelectedKey(const std::string& key) {
+  auto it = findKey(key);
+  if (!it) return false;
+  _silent = true;
+  set_active(*it);
+  _lastKey = key;
+  _silent = false;
+  return true;
+}
+
+void DropDown::onChanged(std::function<void(const std::string&)> callback) { _onChanged = std::move(callback); }
+
+bool DropDown::choose(const std::string& key) {
+  auto it = findKey(key);
+  if (!it || !bool((**it)[_columns.enabled]) || !is_sensitive()) return false;
+  set_active(*it);
+  return true;
+}
+
+std::size_t DropDown::itemCount() const { return _store->children().size(); }
+
+void DropDown::on_changed() {
+  Gtk::ComboBox::on_changed();
+  if (_silent) return;
+  auto it = get_active();
+  if (!it) return;
+  if (!bool((*it)[_columns.enabled])) {
+    // A disabled item is never the user's choice: go back to the previous one.
+    if (_lastKey) {
+      setSelectedKey(*_lastKey);
+    } else {
+      _silent = true;
+      unset_active();
+      _silent = false;
+    }
+    return;
+  }
+  const std::string key = Glib::ustring((*it)[_columns.key]).raw();
+  if (_lastKey == key) return;
+  _lastKey = key;
+  if (_onChanged) {
+    // The callback may rebuild or destroy this drop-down.
+    auto callback = _onChanged;
+    callback(key);
+  }
+}
+
+std::optional<Gtk::TreeModel::iterator> DropDown::findKey(const std::string& key) const {
+  for (auto it = _store->children().begin(); it != _store->children().end(); ++it) {
+    if (Glib::ustring((*it)[_columns.key]).raw() == key) return it;
+  }
+  return std::nullopt;
+}
+
+DropDownField::DropDownField(const std::string& label, const std::string& iconName)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4), _row(Gtk::ORIENTATION_HORIZONTAL, 8) {
+  get_style_context()->add_class(css::kField);
+  _label.set_xalign(0.0f);
+  _label.get_style_context()->add_class(css::kFieldLabel);
+  setLabel(label);
+  pack_start(_label, Gtk::PACK_SHRINK);
+  if (!iconName.empty()) {
+    _icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+    _icon.get_style_context()->add_class(css::kFieldIcon);
+    _row.pack_start(_icon, Gtk::PACK_SHRINK);
+  }
+  _row.pack_start(_dropDown, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(_row, Gtk::PACK_SHRINK);
+  show_all_children();
+}
+
+void DropDownField::setLabel(const std::string& label) {
+  _label.set_text(label);
+  _label.set_visible(!label.empty());
+  _label.set_no_show_all(label.empty());
+}
+
+}  // namespace vdl::tk

@@ -1,0 +1,344 @@
+#include "toolkit/ui/navigator.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/stack.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/message_bar.h"
+#include "toolkit/ui/navigator_internal.h"
+#include "toolkit/ui/page.h"
+#include "toolkit/ui/widget_ancestry.h"
+
+namespace vdl::tk {
+
+namespace {
+
+struct StackEntry {
+  RoutePtr route;
+  std::unique_ptr<Gtk::Widget> page;
+  std::shared_ptr<detail::OneShot<std::any>> result;
+};
+
+constexpr auto kIgnoredModifiers = GDK_LOCK_MASK | GDK_MOD2_MASK;  // caps and num lock
+
+bool isBackKey(const GdkEventKey& event) {
+  const auto modifiers = event.state & gtk_accelerator_get_default_mod_mask() & ~kIgnoredModifiers;
+  if (event.keyval == GDK_KEY_Escape && modifiers == 0) return true;
+  if (event.keyval == GDK_KEY_Back && modifiers == 0) return true;
+  return (event.keyval == GDK_KEY_Left || event.keyval == GDK_KEY_KP_Left) && modifiers == GDK_MOD1_MASK;
+}
+
+constexpr guint kMouseBackButton = 8;
+
+}  // namespace
+
+struct Navigator::Impl {
+  Navigator& self;
+  Options options;
+  Gtk::Overlay overlay;
+  Gtk::Stack stack;
+  std::vector<StackEntry> entries;
+  // Pages that left wait here for the next main-loop turn: one of their own
+  // signal handlers may still be running.
+  std::vector<std::unique_ptr<Gtk::Widget>> leaving;
+  SourceId leavingSource;
+  bool popPending = false;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  Gtk::Window* window = nullptr;
+  sigc::connection keyConnection;
+  sigc::connection buttonConnection;
+
+  Impl(Navigator& navigator, Options opts) : self(navigator), options(std::move(opts)) {
+    overlay.set_name("vdl_navigator");
+    overlay.get_style_context()->add_class("vdl-navigator");
+    stack.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
+    stack.set_hexpand(true);
+    stack.set_vexpand(true);
+    stack.set_homogeneous(false);
+    overlay.add(stack);
+    stack.show();
+    // Messages show over the pages, so one shown just before a navigation
+    // stays visible on the next page.
+    MessageHost::attach(overlay);
+    g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, &self);
+    overlay.signal_hierarchy_changed().connect([this](Gtk::Widget*) { trackWindow(); });
+  }
+
+  ~Impl() {
+    keyConnection.disconnect();
+    buttonConnection.disconnect();
+    g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, nullptr);
+    // Tear down from the top: pages leave, pending pushes complete empty.
+    while (!entries.empty()) {
+      StackEntry entry = std::move(entries.back());
+      entries.pop_back();
+      detach(entry);
+      stack.remove(*entry.page);
+      entry.result->complete(std::any{});
+    }
+    leaving.clear();
+  }
+
+  // The back keys and the mouse's back button count in the whole window, after
+  // the focused control had its chance.
+  void trackWindow() {
+    auto* toplevel = dynamic_cast<Gtk::Window*>(overlay.get_toplevel());
+    if (toplevel == window) return;
+    keyConnection.disconnect();
+    buttonConnection.disconnect();
+    window = toplevel;
+    if (!window) return;
+    window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
+    keyConnection = window->signal_key_press_event().connect(
+        [this](GdkEventKey* event) { return isBackKey(*event) && backAction(); }, false);
+    buttonConnection = window->signal_button_press_event().connect(
+        [this](GdkEventButton* event) {
+          return event->type == GDK_BUTTON_PRESS && event->button == kMouseBackButton && backAction();
+        },
+        false);
+  }
+
+  // True when the event belongs to this navigator: it is shown.
+  bool backAction() {
+    if (!overlay.get_is_drawable()) return false;
+    (void)self.maybePop();
+    return true;
+  }
+
+  int indexOf(const Route& route) const {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].route.get() == &route) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  StackEntry build(RoutePtr route) {
+    if (!route) throw std::invalid_argument("navigator: no route to push");
+    if (route->navigator()) throw std::logic_error("navigator: the route is already in a navigator");
+    auto page = detail::RouteAccess::build(*route);
+    if (!page) throw std::logic_error("navigator: the route built no page for " + route->name());
+    detail::RouteAccess::attach(*route, &self, page.get());
+    if (auto* typed = dynamic_cast<Page*>(page.get())) detail::RouteAccess::attachPage(*typed, route.get());
+    g_object_set_data(G_OBJECT(page->gobj()), detail::kRouteKey, route.get());
+    if (options.pageWrapper) options.pageWrapper(*page);
+    return StackEntry{std::move(route), std::move(page), std::make_shared<detail::OneShot<std::any>>()};
+  }
+
+  void show(StackEntry& entry) {
+    stack.add(*entry.page);
+    entry.page->show();
+  }
+
+  void detach(StackEntry& entry) {
+    if (auto* typed = dynamic_cast<Page*>(entry.page.get())) detail::RouteAccess::leavePage(*typed);
+    g_object_set_data(G_OBJECT(entry.page->gobj()), detail::kRouteKey, nullptr);
+    detail::RouteAccess::attach(*entry.route, nullptr, nullptr);
+  }
+
+  // Takes the entry out of the stack; its page leaves now and is destroyed on
+  // the next turn; its push completes with `result`.
+  void remove(std::size_t index, std::any result) {
+    StackEntry entry = std::move(entries[index]);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    detach(entry);
+    entry.page->hide();
+    stack.remove(*entry.page);
+    leaving.push_back(std::move(entry.page));
+    if (!leavingScheduled) {
+      leavingScheduled = true;
+      leavingSource = SourceId(g_idle_add_full(G_PRIORITY_HIGH_IDLE, &Impl::destroyLeaving, this, nullptr));
+    }
+    entry.result->complete(std::move(result));
+  }
+
+  bool leavingScheduled = false;
+
+  static gboolean destroyLeaving(gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    impl->leavingSource.forget();
+    impl->leavingScheduled = false;
+    auto pages = std::move(impl->leaving);
+    impl->leaving.clear();
+    pages.clear();
+    return G_SOURCE_REMOVE;
+  }
+
+  void changed() {
+    if (!entries.empty()) stack.set_visible_child(*entries.back().page);
+    self.notifyListeners();
+  }
+};
+
+Navigator::Navigator(Options options) : _impl(std::make_unique<Impl>(*this, std::move(options))) {
+  if (!_impl->options.initialRoute.empty()) pushNamed(_impl->options.initialRoute);
+}
+
+Navigator::~Navigator() = default;
+
+Gtk::Widget& Navigator::widget() { return _impl->overlay; }
+
+Navigator* Navigator::maybeOf(Gtk::Widget& widget) {
+  return static_cast<Navigator*>(detail::findAncestorData(widget.gobj(), detail::kNavigatorKey));
+}
+
+Navigator& Navigator::of(Gtk::Widget& widget) {
+  if (auto* navigator = maybeOf(widget)) return *navigator;
+  throw std::logic_error("no navigator around this widget");
+}
+
+RoutePtr Navigator::generate(const RouteSettings& settings) const {
+  RoutePtr route;
+  if (_impl->options.onGenerateRoute) route = _impl->options.onGenerateRoute(settings);
+  if (!route && _impl->options.onUnknownRoute) route = _impl->options.onUnknownRoute(settings);
+  if (!route) throw std::invalid_argument("navigator: no route for " + settings.name);
+  return route;
+}
+
+Pending<std::any> Navigator::push(RoutePtr route) {
+  StackEntry entry = _impl->build(std::move(route));
+  auto result = entry.result;
+  _impl->show(entry);
+  _impl->entries.push_back(std::move(entry));
+  _impl->changed();
+  return Pending<std::any>(result);
+}
+
+Pending<std::any> Navigator::pushNamed(std::string name, std::any arguments) {
+  return push(generate(RouteSettings{std::move(name), std::move(arguments)}));
+}
+
+Pending<std::any> Navigator::pushReplacement(RoutePtr route, std::any result) {
+  StackEntry entry = _impl->build(std::move(route));
+  auto pending = entry.result;
+  _impl->show(entry);
+  _impl->entries.push_back(std::move(entry));
+  if (_impl->entries.size() > 1) _impl->remove(_impl->entries.size() - 2, std::move(result));
+  _impl->changed();
+  return Pending<std::any>(pending);
+}
+
+Pending<std::any> Navigator::pushReplacementNamed(std::string name, std::any arguments, std::any result) {
+  return pushReplacement(generate(RouteSettings{std::move(name), std::move(arguments)}), std::move(result));
+}
+
+Pending<std::any> Navigator::pushAndRemoveUntil(RoutePtr route, RoutePredicate until) {
+  StackEntry entry = _impl->build(std::move(route));
+  auto pending = entry.result;
+  _impl->show(entry);
+  _impl->entries.push_back(std::move(entry));
+  // Remove from just below the new route downwards until one is kept.
+  while (_impl->entries.size() > 1) {
+    const std::size_t below = _impl->entries.size() - 2;
+    if (until && until(*_impl->entries[below].route)) break;
+    _impl->remove(below, std::any{});
+  }
+  _impl->changed();
+  return Pending<std::any>(pending);
+}
+
+Pending<std::any> Navigator::pushNamedAndRemoveUntil(std::string name, RoutePredicate until, std::any arguments) {
+  return pushAndRemoveUntil(generate(RouteSettings{std::move(name), std::move(arguments)}), std::move(until));
+}
+
+void Navigator::pop(std::any result) {
+  if (!canPop()) return;
+  _impl->remove(_impl->entries.size() - 1, std::move(result));
+  _impl->changed();
+}
+
+void Navigator::popUntil(RoutePredicate until) {
+  bool popped = false;
+  while (canPop() && !(until && until(*_impl->entries.back().route))) {
+    _impl->remove(_impl->entries.size() - 1, std::any{});
+    popped = true;
+  }
+  if (popped) _impl->changed();
+}
+
+void Navigator::removeRoute(Route& route) {
+  const int index = _impl->indexOf(route);
+  if (index < 0 || _impl->entries.size() < 2) return;
+  _impl->remove(static_cast<std::size_t>(index), std::any{});
+  _impl->changed();
+}
+
+namespace {
+
+Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& pending,
+                         std::shared_ptr<detail::OneShot<bool>> answer, std::any result) {
+  auto finish = [&](bool popped) { answer->complete(popped); };
+  if (!navigator.canPop() || pending) {
+    finish(false);
+    co_return;
+  }
+  Route* route = const_cast<Route*>(navigator.current());
+  auto* page = dynamic_cast<Page*>(route->page());
+  if (page) {
+    pending = true;
+    bool allowed = false;
+    try {
+      allowed = co_await page->willPop();
+    } catch (...) {
+      // A failing handler keeps the page: refusing is the safe answer.
+      allowed = false;
+    }
+    if (alive.expired()) {
+      finish(false);
+      co_return;
+    }
+    pending = false;
+    // The stack may have changed while the page was deciding.
+    if (!allowed || !navigator.isCurrent(*route) || !navigator.canPop()) {
+      finish(false);
+      co_return;
+    }
+  }
+  navigator.pop(std::move(result));
+  finish(true);
+}
+
+}  // namespace
+
+Pending<bool> Navigator::maybePop(std::any result) {
+  auto answer = std::make_shared<detail::OneShot<bool>>();
+  spawn(runBackAction(*this, _impl->alive, _impl->popPending, answer, std::move(result)));
+  return Pending<bool>(answer);
+}
+
+bool Navigator::canPop() const { return _impl->entries.size() > 1; }
+
+bool Navigator::isCurrent(const Route& route) const {
+  return !_impl->entries.empty() && _impl->entries.back().route.get() == &route;
+}
+
+const Route* Navigator::current() const {
+  return _impl->entries.empty() ? nullptr : _impl->entries.back().route.get();
+}
+
+std::vector<const Route*> Navigator::routes() const {
+  std::vector<const Route*> routes;
+  for (const auto& entry : _impl->entries) routes.push_back(entry.route.get());
+  return routes;
+}
+
+std::vector<std::string> Navigator::routeNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _impl->entries) names.push_back(entry.route->name());
+  return names;
+}
+
+RoutePredicate Navigator::removeAll() {
+  return [](const Route&) { return false; };
+}
+
+RoutePredicate Navigator::withName(std::string name) {
+  return [name = std::move(name)](const Route& route) { return route.name() == name; };
+}
+
+
+}  // namespace vdl::tk

@@ -1,0 +1,57 @@
+#include "toolkit/ui/page.h"
+
+#include <exception>
+
+#include "toolkit/ui/frame_callbacks.h"
+#include "toolkit/ui/route.h"
+
+namespace vdl::tk {
+
+Page::Page() {
+  set_visible_window(false);
+  get_style_context()->add_class("vdl-page");
+}
+
+Page::~Page() { leave(); }
+
+bool Page::isCurrentRoute() const { return !_left && _route && _route->isCurrent(); }
+
+Task<bool> Page::willPop() {
+  if (!_willPop) co_return true;
+  // Copy: the handler may replace itself while it runs.
+  auto handler = _willPop;
+  co_return co_await handler();
+}
+
+void Page::onLeave(std::function<void()> action) {
+  if (_left) {
+    action();
+    return;
+  }
+  _onLeave.push_back(std::move(action));
+}
+
+void Page::leave() {
+  if (_left) return;
+  _left = true;
+  auto actions = std::move(_onLeave);
+  _onLeave.clear();
+  for (auto& action : actions) {
+    try {
+      action();
+    } catch (const std::exception&) {
+      // One failing disposal must not keep the others from running.
+      g_warning("a page's clean-up action failed");
+    }
+  }
+}
+
+Task<bool> Page::afterFirstFrame() {
+  if (_left) co_return false;
+  const std::weak_ptr<bool> alive = _alive;
+  const bool painted = co_await afterFrame(*this);
+  if (!painted || alive.expired()) co_return false;
+  co_return !_left;
+}
+
+}  // namespace vdl::tk

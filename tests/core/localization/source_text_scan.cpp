@@ -1,0 +1,231 @@
+#include "source_text_scan.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace vdl::testing {
+
+namespace {
+
+bool isIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendUtf8(std::string& out, unsigned long codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+class Scanner {
+ public:
+  Scanner(std::string_view code, const std::string& file) : _code(code), _file(file) {}
+
+  SourceTextScan run() {
+    while (_at < _code.size()) {
+      if (skipCommentOrLiteral()) continue;
+      const char c = _code[_at];
+      if (isIdentifierChar(c)) {
+        const std::size_t start = _at;
+        while (_at < _code.size() && isIdentifierChar(_code[_at])) ++_at;
+        if (_code.substr(start, _at - start) == "N_") markedText();
+        continue;
+      }
+      ++_at;
+    }
+    return std::move(_scan);
+  }
+
+ private:
+  std::size_t lineAt(std::size_t offset) const {
+    return 1 + static_cast<std::size_t>(std::count(_code.begin(), _code.begin() + static_cast<long>(offset), '\n'));
+  }
+
+  bool startsWith(std::string_view text) const { return _code.substr(_at).starts_with(text); }
+
+  // Skips a comment, a string or character literal (raw strings included).
+  bool skipCommentOrLiteral() {
+    if (startsWith("//")) {
+      const auto end = _code.find('\n', _at);
+      _at = end == std::string_view::npos ? _code.size() : end;
+      return true;
+    }
+    if (startsWith("/*")) {
+      const auto end = _code.find("*/", _at + 2);
+      _at = end == std::string_view::npos ? _code.size() : end + 2;
+      return true;
+    }
+    const char c = _code[_at];
+    const bool afterIdentifier = _at > 0 && isIdentifierChar(_code[_at - 1]);
+    if (c == '"' && afterIdentifier && _code[_at - 1] == 'R') {
+      skipRawString();
+      return true;
+    }
+    if (c == '"') {
+      parseLiteral();
+      return true;
+    }
+    if (c == '\'' && !afterIdentifier) {  // after a digit it separates digit groups
+      ++_at;
+      while (_at < _code.size() && _code[_at] != '\'' && _code[_at] != '\n') {
+        _at += _code[_at] == '\\' ? 2 : 1;
+      }
+      ++_at;
+      return true;
+    }
+    return false;
+  }
+
+  void skipRawString() {
+    const auto open = _code.find('(', _at);
+    if (open == std::string_view::npos) {
+      _at = _code.size();
+      return;
+    }
+    const std::string closing = ")" + std::string(_code.substr(_at + 1, open - _at - 1)) + "\"";
+    const auto end = _code.find(closing, open);
+    _at = end == std::string_view::npos ? _code.size() : end + closing.size();
+  }
+
+  // Parses the literal at _at (which is a quote) and returns its value.
+  std::string parseLiteral() {
+    std::string value;
+    ++_at;
+    while (_at < _code.size() && _code[_at] != '"' && _code[_at] != '\n') {
+      const char c = _code[_at++];
+      if (c != '\\' || _at >= _code.size()) {
+        value += c;
+        continue;
+      }
+      const char e = _code[_at++];
+      switch (e) {
+        case 'n': value += '\n'; break;
+        case 't': value += '\t'; break;
+        case 'r': value += '\r'; break;
+        case 'a': value += '\a'; break;
+        case 'b': value += '\b'; break;
+        case 'f': value += '\f'; break;
+        case 'v': value += '\v'; break;
+        case 'x': {
+          unsigned long code = 0;
+          while (_at < _code.size() && hexDigit(_code[_at]) >= 0) code = code * 16 + static_cast<unsigned long>(hexDigit(_code[_at++]));
+          value += static_cast<char>(code & 0xFF);
+          break;
+        }
+        case 'u':
+        case 'U': {
+          unsigned long code = 0;
+          for (int k = 0; k < (e == 'u' ? 4 : 8) && _at < _code.size() && hexDigit(_code[_at]) >= 0; ++k) {
+            code = code * 16 + static_cast<unsigned long>(hexDigit(_code[_at++]));
+          }
+          appendUtf8(value, code);
+          break;
+        }
+        default:
+          if (e >= '0' && e <= '7') {
+            unsigned long code = static_cast<unsigned long>(e - '0');
+            for (int k = 0; k < 2 && _at < _code.size() && _code[_at] >= '0' && _code[_at] <= '7'; ++k) {
+              code = code * 8 + static_cast<unsigned long>(_code[_at++] - '0');
+            }
+            value += static_cast<char>(code & 0xFF);
+          } else {
+            value += e;  // \\ \" \' \?
+          }
+      }
+    }
+    ++_at;  // closing quote
+    return value;
+  }
+
+  void skipBlanksAndComments() {
+    for (;;) {
+      while (_at < _code.size() && (_code[_at] == ' ' || _code[_at] == '\t' || _code[_at] == '\n' || _code[_at] == '\r')) ++_at;
+      if (startsWith("//") || startsWith("/*")) {
+        skipCommentOrLiteral();
+        continue;
+      }
+      return;
+    }
+  }
+
+  // After the identifier N_: "(", one or more adjacent literals (with an
+  // optional u8 prefix), ")".
+  void markedText() {
+    skipBlanksAndComments();
+    if (_at >= _code.size() || _code[_at] != '(') return;
+    ++_at;
+    skipBlanksAndComments();
+    const std::size_t start = _at;
+    std::optional<std::string> text;
+    for (;;) {
+      if (startsWith("u8\"")) _at += 2;
+      if (_at >= _code.size() || _code[_at] != '"') break;
+      text = text.value_or("") + parseLiteral();
+      skipBlanksAndComments();
+    }
+    if (!text) return;  // N_(name): not a literal, nothing to check here
+    SourceTextUse use{*text, _file, lineAt(start)};
+    if (_at < _code.size() && _code[_at] == ')') {
+      _scan.uses.push_back(std::move(use));
+    } else {
+      _scan.unreadable.push_back(std::move(use));
+    }
+  }
+
+  std::string_view _code;
+  std::string _file;
+  std::size_t _at = 0;
+  SourceTextScan _scan;
+};
+
+}  // namespace
+
+SourceTextScan scanSourceTexts(std::string_view code, const std::string& file) {
+  return Scanner(code, file).run();
+}
+
+SourceTextScan scanSourceTree(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const auto extension = entry.path().extension();
+    if (entry.is_regular_file() &&
+        (extension == ".h" || extension == ".hpp" || extension == ".c" || extension == ".cpp")) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  SourceTextScan all;
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto relative = std::filesystem::relative(path, root.parent_path()).string();
+    auto scan = scanSourceTexts(bytes.str(), relative);
+    for (auto& use : scan.uses) all.uses.push_back(std::move(use));
+    for (auto& use : scan.unreadable) all.unreadable.push_back(std::move(use));
+  }
+  return all;
+}
+
+}  // namespace vdl::testing

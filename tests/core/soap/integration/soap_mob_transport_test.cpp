@@ -1,0 +1,218 @@
+// SoapMobTransport over real HTTPS on loopback against a scripted libsoup server
+// whose certificate is signed by the test CA the build trusts.
+
+#include "core/soap/soap_mob_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "build_config.h"
+#include "core/soap/mob_envelope_builder.h"
+#include "core/soap/soap_namespaces.h"
+#include "core/xml/mobile_job_builder.h"
+#include "support/scripted_https_server.h"
+#include "toolkit/core/task.h"
+
+namespace vdl {
+namespace {
+
+using namespace std::chrono_literals;
+using Stage = AuthDiagnosticStage;
+using Category = AuthDiagnosticCategory;
+using Code = AuthDiagnosticCode;
+using test::ScriptedHttpsServer;
+using test::ScriptedReply;
+
+const std::string kStatesElement =
+    "<Message xmlns=\"\"><Empresa><RecordType>RESULT</RecordType><Success>true</Success><Code>OK</Code>"
+    "<ItemCount>1</ItemCount></Empresa><Empresa><RecordType>STATE</RecordType><Sequence>1</Sequence>"
+    "<Success>true</Success><Code>OK</Code><StateCode>EM</StateCode><Description>Emitida</Description>"
+    "<IsOpen>1</IsOpen><IsFinal>0</IsFinal></Empresa></Message>";
+
+std::string envelopeOf(const std::string& body) {
+  return "<soap:Envelope xmlns:soap=\"" + std::string(soap::kEnvelopeNamespace) + "\"><soap:Body>" + body +
+         "</soap:Body></soap:Envelope>";
+}
+
+const std::string kAnswer = envelopeOf("<MobResponse xmlns=\"" + std::string(soap::kServiceNamespace) +
+                                       "\"><MobResult>" + kStatesElement + "</MobResult></MobResponse>");
+const std::string kFault = envelopeOf("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>no</faultstring></soap:Fault>");
+
+std::string request() {
+  const std::string job = MobileJobBuilder::shared().build(MobileAction::listStates, "4a1f2c3d-0000-4000-8000-000000000001");
+  return MobEnvelopeBuilder::shared().build(job, "9b2c1e7a-0d4f-4c1e-8a55-1f0e2d3c4b5a");
+}
+
+struct Outcome {
+  std::optional<ParsedDataset> dataset;
+  std::optional<MobFailureKind> kind;
+  std::shared_ptr<AuthDiagnostic> trace = std::make_shared<AuthDiagnostic>();
+};
+
+Outcome send(const std::string& url, std::chrono::milliseconds timeout = net::kExchangeTimeout) {
+  Outcome outcome;
+  SoapMobTransport transport(AccessConfiguration(url, build::kExtraCaFile), MobResponseParser(), timeout);
+  try {
+    outcome.dataset.emplace(tk::runUntilComplete(transport.send(request(), MobileAction::listStates, outcome.trace)));
+  } catch (const MobException& error) {
+    outcome.kind = error.kind();
+  }
+  return outcome;
+}
+
+void expectRecord(const Outcome& outcome, Stage stage, Category category, Code code, const std::string& name) {
+  EXPECT_EQ(outcome.trace->stage(), stage) << name;
+  EXPECT_EQ(outcome.trace->category(), category) << name;
+  EXPECT_EQ(outcome.trace->code(), code) << name;
+}
+
+TEST(SoapMobTransportTest, PostsTheEnvelopeWithBothHeadersAndParsesTheAnswer) {
+  ScriptedHttpsServer server;
+  server.reply({.body = kAnswer});
+  const Outcome outcome = send(server.url());
+
+  ASSERT_TRUE(outcome.dataset.has_value());
+  EXPECT_EQ(outcome.dataset->states().at(0).code(), "EM");
+  expectRecord(outcome, Stage::datasetParser, Category::success, Code::mobDatasetOk, "success");
+  EXPECT_EQ(outcome.trace->httpStatus(), 200);
+  EXPECT_EQ(outcome.trace->mobDispatches(), 1);
+
+  ASSERT_EQ(server.requests().size(), 1u);
+  const auto& received = server.requests()[0];
+  EXPECT_EQ(received.method, "POST");
+  EXPECT_EQ(received.path, "/service.asmx");
+  EXPECT_EQ(received.body, request());
+  EXPECT_EQ(received.header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(received.header("SOAPAction"), "\"" + std::string(soap::kServiceNamespace) + "Mob\"");
+  std::vector<std::string> names;
+  for (const auto& [name, value] : received.headers) names.push_back(name);
+  const auto position = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  EXPECT_LT(position("Content-Type"), position("SOAPAction"));
+}
+
+TEST(SoapMobTransportTest, MapsStatusesFaultsSizesAndEncodingsToOneKind) {
+  const std::string padding = std::string(2097152 - kAnswer.size(), ' ');
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+    std::optional<MobFailureKind> kind;
+    Stage stage;
+    Category category;
+    Code code;
+  };
+  const std::vector<Case> cases = {
+      {"SOAP fault at 200", {.body = kFault}, MobFailureKind::soapFault, Stage::mobSoapParser, Category::soapFault,
+       Code::mobSoapFault},
+      {"SOAP fault at 500", {.status = 500, .body = kFault}, MobFailureKind::soapFault, Stage::mobSoapParser,
+       Category::soapFault, Code::mobSoapFault},
+      {"valid dataset at 500", {.status = 500, .body = kAnswer}, MobFailureKind::http, Stage::mobTransport,
+       Category::http, Code::mobHttp},
+      {"redirect not followed", {.status = 302, .body = "", .headers = {{"Location", "/elsewhere"}}},
+       MobFailureKind::http, Stage::mobTransport, Category::http, Code::mobHttp},
+      {"declared 2097152 bytes", {.body = kAnswer + padding}, std::nullopt, Stage::datasetParser, Category::success,
+       Code::mobDatasetOk},
+      {"undeclared 2097152 bytes", {.body = kAnswer + padding, .declareLength = false}, std::nullopt,
+       Stage::datasetParser, Category::success, Code::mobDatasetOk},
+      {"declared 2097153 bytes", {.body = kAnswer + padding + " "}, MobFailureKind::contract, Stage::mobTransport,
+       Category::contract, Code::mobResponseLimit},
+      {"undeclared 2097153 bytes", {.body = kAnswer + padding + " ", .declareLength = false}, MobFailureKind::contract,
+       Stage::mobTransport, Category::contract, Code::mobResponseLimit},
+      {"malformed UTF-8", {.body = kAnswer + "\xe2\x82"}, MobFailureKind::xml, Stage::mobTransport, Category::xml,
+       Code::mobSoapXml},
+      {"charset declared otherwise", {.body = kAnswer + "\xe9", .contentType = "text/xml; charset=iso-8859-1"},
+       MobFailureKind::xml, Stage::mobTransport, Category::xml, Code::mobSoapXml},
+  };
+  for (const auto& c : cases) {
+    ScriptedHttpsServer server;
+    server.reply(c.reply);
+    const Outcome outcome = send(server.url());
+    EXPECT_EQ(outcome.kind, c.kind) << c.name;
+    expectRecord(outcome, c.stage, c.category, c.code, c.name);
+    EXPECT_EQ(outcome.trace->httpStatus(), c.reply.status) << c.name;
+    EXPECT_EQ(server.requests().size(), 1u) << c.name;
+  }
+}
+
+TEST(SoapMobTransportTest, AnUntrustedCertificateIsACertificateFailure) {
+  const auto directory = std::filesystem::path(testing::TempDir()) / "vdl-untrusted-cert";
+  ScriptedHttpsServer server(ScriptedHttpsServer::generateSelfSigned(directory));
+  server.reply({.body = kAnswer});
+  const Outcome outcome = send(server.url());
+  EXPECT_EQ(outcome.kind, MobFailureKind::certificate);
+  expectRecord(outcome, Stage::mobTransport, Category::certificate, Code::mobCertificate, "untrusted");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(SoapMobTransportTest, AWrongHostNameIsACertificateFailureEvenWithTheTrustedCa) {
+  // The CA's own certificate is trusted but names no host.
+  ScriptedHttpsServer server({VDL_BINARY_ROOT "/certs/ca.pem", VDL_BINARY_ROOT "/certs/ca-key.pem"});
+  server.reply({.body = kAnswer});
+  EXPECT_EQ(send(server.url()).kind, MobFailureKind::certificate);
+}
+
+TEST(SoapMobTransportTest, AClosedPortIsAConnectionFailure) {
+  const Outcome outcome = send("https://127.0.0.1:" + std::to_string(ScriptedHttpsServer::closedPort()) + "/service.asmx");
+  EXPECT_EQ(outcome.kind, MobFailureKind::connection);
+  expectRecord(outcome, Stage::mobTransport, Category::connection, Code::mobConnection, "closed port");
+  EXPECT_EQ(outcome.trace->mobDispatches(), 1);
+  EXPECT_FALSE(outcome.trace->httpStatus().has_value());
+}
+
+TEST(SoapMobTransportTest, AnAnswerSlowerThanTheDeadlineTimesOut) {
+  ScriptedHttpsServer server;
+  server.reply({.body = kAnswer, .delay = 3000ms});
+  const auto started = std::chrono::steady_clock::now();
+  const Outcome outcome = send(server.url(), 200ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+  EXPECT_EQ(outcome.kind, MobFailureKind::timeout);
+  expectRecord(outcome, Stage::mobTransport, Category::timeout, Code::mobTimeout, "timeout");
+}
+
+TEST(SoapMobTransportTest, AServerThatNeverAnswersTimesOutAndTheClientLetsGoOfTheConnection) {
+  test::SilentTlsServer server;
+  const Outcome outcome = send(server.url(), 300ms);
+  EXPECT_EQ(outcome.kind, MobFailureKind::timeout);
+  expectRecord(outcome, Stage::mobTransport, Category::timeout, Code::mobTimeout, "silent server");
+  EXPECT_EQ(outcome.trace->mobDispatches(), 1);
+  EXPECT_EQ(server.acceptedConnections(), 1);
+  EXPECT_TRUE(test::pumpUntil([&] { return server.closedConnections() == 1; }, 2s));
+}
+
+TEST(HttpsExchangeTest, ASetButUnloadableCaFileIsAConfigurationFailure) {
+  ScriptedHttpsServer server;
+  server.reply({.body = kAnswer});
+  const auto garbage = std::filesystem::path(testing::TempDir()) / "vdl-not-a-ca.pem";
+  std::ofstream(garbage) << "not a certificate\n";
+  for (const std::string& file : {std::string("/nonexistent/ca.pem"), garbage.string(), std::string("certs/ca.pem")}) {
+    net::HttpsExchange exchange(file, 5s);
+    try {
+      tk::runUntilComplete(exchange.post({server.url(), "text/xml", {}, "x"}));
+      ADD_FAILURE() << file;
+    } catch (const net::HttpsExchangeError& error) {
+      EXPECT_EQ(error.kind(), net::HttpsFailure::configuration) << file;
+    }
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpsExchangeTest, ReportsStatusAndBodyOfAnyAnswer) {
+  ScriptedHttpsServer server;
+  server.reply({.status = 404, .body = "não há", .contentType = "text/plain"});
+  net::HttpsExchange exchange(std::string(build::kExtraCaFile), 5s);
+  int seenStatus = 0;
+  bool dispatched = false;
+  const auto answer = tk::runUntilComplete(exchange.post(
+      {server.url("/x"), "text/plain", {{"X-One", "1"}}, "body"},
+      {.dispatched = [&] { dispatched = true; }, .receivedStatus = [&](int status) { seenStatus = status; }}));
+  EXPECT_TRUE(dispatched);
+  EXPECT_EQ(seenStatus, 404);
+  EXPECT_EQ(answer.statusCode, 404);
+  EXPECT_EQ(answer.body, "não há");
+  EXPECT_EQ(server.requests().at(0).header("X-One"), "1");
+  EXPECT_FALSE(exchange.deadlinePassed());
+}
+
+}  // namespace
+}  // namespace vdl

@@ -1,0 +1,324 @@
+#include "toolkit/ui/navigator.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+
+#include "toolkit/core/awaitables.h"
+#include "toolkit/core/task.h"
+#include "toolkit/ui/page.h"
+#include "toolkit/ui/scaffold.h"
+#include "toolkit/ui/testing/gui_driver.h"
+
+namespace vdl::tk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::click;
+using testing::findWidget;
+using testing::isShown;
+using testing::pressKey;
+using testing::pressMouseButton;
+using testing::runPending;
+using testing::runUntil;
+
+struct Counters {
+  int disposed = 0;
+  int destroyed = 0;
+  int asked = 0;
+  bool allowPop = true;
+};
+
+struct Controller {
+  int& disposed;
+  void dispose() { ++disposed; }
+};
+
+// A page as the application builds them: a scaffold with a title, a field, a
+// button that pops its own route, and a controller it owns.
+class TestPage : public Page {
+ public:
+  TestPage(Route& route, Counters& counters, const std::string& key) : _counters(counters) {
+    set_name("page:" + key);
+    auto& scaffold = *Gtk::make_managed<Scaffold>();
+    scaffold.appBar().setTitle(route.name());
+    auto& box = *Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    auto& entry = *Gtk::make_managed<Gtk::Entry>();
+    entry.set_name("entry:" + key);
+    auto& pop = *Gtk::make_managed<Gtk::Button>("Pop");
+    pop.set_name("pop:" + key);
+    pop.signal_clicked().connect([this] { Navigator::of(*this).pop(std::string("from button")); });
+    box.pack_start(entry, Gtk::PACK_SHRINK);
+    box.pack_start(pop, Gtk::PACK_SHRINK);
+    box.show_all();
+    scaffold.setBody(box);
+    add(scaffold);
+    scaffold.show();
+    own(std::make_shared<Controller>(Controller{counters.disposed}));
+    if (route.name() == "/guarded") {
+      setWillPop([&counters]() -> Task<bool> {
+        ++counters.asked;
+        co_return counters.allowPop;
+      });
+    } else if (route.name() == "/slow") {
+      setWillPop([&counters]() -> Task<bool> {
+        ++counters.asked;
+        co_await delay(50ms);
+        co_return true;
+      });
+    }
+  }
+  ~TestPage() override { ++_counters.destroyed; }
+
+ private:
+  Counters& _counters;
+};
+
+const std::set<std::string> kKnownRoutes = {"/", "/a", "/b", "/c", "/d", "/guarded", "/slow"};
+
+class NavigatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Navigator::Options options;
+    options.onGenerateRoute = [this](const RouteSettings& settings) -> RoutePtr {
+      if (!kKnownRoutes.contains(settings.name)) return nullptr;
+      return Route::create(settings, [this](Route& route) {
+        return std::make_unique<TestPage>(route, counters, route.name());
+      });
+    };
+    options.onUnknownRoute = [this](const RouteSettings& settings) {
+      return Route::create(settings, [this](Route& route) {
+        return std::make_unique<TestPage>(route, counters, "unknown");
+      });
+    };
+    navigator = std::make_unique<Navigator>(std::move(options));
+    window.set_default_size(640, 480);
+    window.add(navigator->widget());
+    navigator->widget().show();
+    window.show();
+    ASSERT_TRUE(runUntil([this] { return window.get_mapped(); }));
+  }
+
+  void TearDown() override {
+    navigator.reset();
+    runPending();
+  }
+
+  std::vector<std::string> names() const { return navigator->routeNames(); }
+
+  Counters counters;
+  Gtk::Window window;
+  std::unique_ptr<Navigator> navigator;
+};
+
+// Awaits a push's result into `out` (resumed on a later main-loop turn).
+Task<void> awaitResult(Pending<std::any> pending, std::optional<std::any>& out) { out = co_await pending; }
+
+TEST_F(NavigatorTest, ShowsTheInitialRouteAndUnknownNamesGoToTheUnknownRoute) {
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+  EXPECT_TRUE(isShown("page:/"));
+  EXPECT_FALSE(navigator->canPop());
+
+  navigator->pushNamed("/nowhere", 7);
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/nowhere"}));
+  EXPECT_TRUE(isShown("page:unknown"));
+  EXPECT_FALSE(isShown("page:/"));
+  ASSERT_NE(navigator->current(), nullptr);
+  ASSERT_NE(navigator->current()->argumentAs<int>(), nullptr);
+  EXPECT_EQ(*navigator->current()->argumentAs<int>(), 7);
+  EXPECT_EQ(navigator->current()->argumentAs<std::string>(), nullptr);
+}
+
+TEST(NavigatorWithoutRoutesTest, AnUnknownNameWithoutAnUnknownRouteIsAnError) {
+  Navigator::Options options;
+  options.initialRoute = "";
+  Navigator navigator(std::move(options));
+  EXPECT_TRUE(navigator.routeNames().empty());
+  EXPECT_THROW(navigator.pushNamed("/x"), std::invalid_argument);
+  EXPECT_TRUE(navigator.routeNames().empty());
+}
+
+TEST_F(NavigatorTest, PushCompletesWithTheResultItIsPoppedWith) {
+  std::optional<std::any> result;
+  spawn(awaitResult(navigator->pushNamed("/a", std::string("argument")), result));
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"}));
+  Gtk::Widget& entry = testing::requireWidget("entry:/a");
+  ASSERT_NE(Route::of(entry), nullptr);
+  EXPECT_EQ(*Route::of(entry)->argumentAs<std::string>(), "argument");
+  EXPECT_EQ(&Navigator::of(entry), navigator.get());
+  EXPECT_TRUE(navigator->isCurrent(*Route::of(entry)));
+
+  navigator->pop(std::string("done"));
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+  EXPECT_FALSE(result.has_value()) << "results arrive on a later main-loop turn";
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(std::any_cast<std::string>(*result), "done");
+}
+
+TEST_F(NavigatorTest, APageLeavesAtOnceAndIsDestroyedOnTheNextTurnEvenFromItsOwnHandler) {
+  navigator->pushNamed("/a");
+  runPending();
+  EXPECT_EQ(counters.disposed, 0);
+
+  click("pop:/a");  // the page pops itself from inside its button's handler
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+  EXPECT_EQ(counters.disposed, 1);
+  ASSERT_TRUE(runUntil([&] { return counters.destroyed == 1; }));
+  EXPECT_TRUE(isShown("page:/"));
+}
+
+TEST_F(NavigatorTest, ReplacementCompletesTheReplacedPushWithTheGivenResult) {
+  std::optional<std::any> replaced;
+  spawn(awaitResult(navigator->pushNamed("/a"), replaced));
+  navigator->pushReplacementNamed("/b", {}, std::string("replaced"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/b"}));
+  EXPECT_EQ(counters.disposed, 1);
+  ASSERT_TRUE(runUntil([&] { return replaced.has_value(); }));
+  EXPECT_EQ(std::any_cast<std::string>(*replaced), "replaced");
+  EXPECT_TRUE(isShown("page:/b"));
+}
+
+TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps) {
+  std::optional<std::any> removed;
+  navigator->pushNamed("/a");
+  spawn(awaitResult(navigator->pushNamed("/b"), removed));
+  navigator->pushNamed("/c");
+
+  navigator->pushNamedAndRemoveUntil("/d", Navigator::withName("/a"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a", "/d"}));
+  ASSERT_TRUE(runUntil([&] { return removed.has_value(); }));
+  EXPECT_FALSE(removed->has_value()) << "a route removed without a result completes empty";
+
+  navigator->pushNamedAndRemoveUntil("/", Navigator::removeAll());
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+  EXPECT_FALSE(navigator->canPop());
+  EXPECT_EQ(counters.disposed, 5);  // "/", "/a", "/b", "/c", "/d"
+  pressKey(window, GDK_KEY_Escape);
+  runPending();
+  EXPECT_EQ(names(), std::vector<std::string>{"/"}) << "nothing is left to go back to";
+}
+
+TEST_F(NavigatorTest, PopUntilAndRemoveRouteNeverRemoveTheLastRoute) {
+  navigator->pushNamed("/a");
+  navigator->pushNamed("/b");
+  const Route* a = navigator->routes()[1];
+  navigator->removeRoute(const_cast<Route&>(*a));
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/b"}));
+  navigator->popUntil(Navigator::removeAll());
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+  navigator->removeRoute(const_cast<Route&>(*navigator->current()));
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+}
+
+enum class BackTrigger { escape, altLeft, mouseBackButton, appBarBackButton };
+
+class BackActionTest : public NavigatorTest, public ::testing::WithParamInterface<BackTrigger> {
+ protected:
+  void triggerBack() {
+    switch (GetParam()) {
+      case BackTrigger::escape:
+        pressKey(window, GDK_KEY_Escape);
+        break;
+      case BackTrigger::altLeft:
+        pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
+        break;
+      case BackTrigger::mouseBackButton:
+        pressMouseButton(window, 8);
+        break;
+      case BackTrigger::appBarBackButton:
+        click("app_bar_back");
+        break;
+    }
+  }
+};
+
+TEST_P(BackActionTest, PopsUnlessThePageRefuses) {
+  EXPECT_FALSE(isShown("app_bar_back")) << "the first route offers no back button";
+  navigator->pushNamed("/a");
+  navigator->pushNamed("/guarded");
+  runPending();
+  EXPECT_TRUE(isShown("app_bar_back"));
+
+  counters.allowPop = false;
+  triggerBack();
+  runPending();
+  EXPECT_EQ(counters.asked, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a", "/guarded"}));
+
+  counters.allowPop = true;
+  triggerBack();
+  ASSERT_TRUE(runUntil([&] { return names().size() == 2; }));
+  EXPECT_EQ(counters.asked, 2);
+
+  triggerBack();  // a page without a handler goes at once
+  ASSERT_TRUE(runUntil([&] { return names().size() == 1; }));
+  EXPECT_TRUE(isShown("page:/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTrigger, BackActionTest,
+                         ::testing::Values(BackTrigger::escape, BackTrigger::altLeft, BackTrigger::mouseBackButton,
+                                           BackTrigger::appBarBackButton));
+
+TEST_F(NavigatorTest, OtherKeysAndAFocusedFieldDoNotTriggerBack) {
+  navigator->pushNamed("/a");
+  runPending();
+  pressKey(window, GDK_KEY_Left);
+  pressKey(window, GDK_KEY_Escape, GDK_CONTROL_MASK);
+  pressMouseButton(window, 9);
+  runPending();
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"}));
+
+  testing::requireWidget("entry:/a").grab_focus();
+  pressKey(window, GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([&] { return names().size() == 1; })) << "a field that ignores Escape lets it through";
+}
+
+TEST_F(NavigatorTest, ABackActionWhileThePageIsStillDecidingIsIgnored) {
+  navigator->pushNamed("/a");
+  navigator->pushNamed("/slow");
+  std::optional<bool> first;
+  std::optional<bool> second;
+  auto track = [](Pending<bool> pending, std::optional<bool>& out) -> Task<void> { out = co_await pending; };
+  spawn(track(navigator->maybePop(), first));
+  spawn(track(navigator->maybePop(), second));
+  ASSERT_TRUE(runUntil([&] { return first.has_value() && second.has_value(); }));
+  EXPECT_TRUE(*first);
+  EXPECT_FALSE(*second);
+  EXPECT_EQ(counters.asked, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"}));
+}
+
+TEST_F(NavigatorTest, ARouteIsCurrentOnlyOnTop) {
+  Gtk::Entry outside;
+  EXPECT_EQ(Navigator::maybeOf(outside), nullptr);
+  EXPECT_THROW(Navigator::of(outside), std::logic_error);
+
+  const Route& first = *navigator->current();
+  EXPECT_TRUE(first.isCurrent());
+  EXPECT_TRUE(first.isFirst());
+  navigator->pushNamed("/a");
+  EXPECT_FALSE(navigator->isCurrent(first));
+  EXPECT_TRUE(navigator->current()->isCurrent());
+  EXPECT_FALSE(navigator->current()->isFirst());
+  navigator->pop();
+  EXPECT_TRUE(navigator->isCurrent(first));
+}
+
+TEST_F(NavigatorTest, DestroyingTheNavigatorDisposesPagesAndCompletesPendingPushes) {
+  std::optional<std::any> result;
+  spawn(awaitResult(navigator->pushNamed("/a"), result));
+  navigator.reset();
+  EXPECT_EQ(counters.disposed, 2);
+  EXPECT_EQ(counters.destroyed, 2);
+  ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(result->has_value());
+}
+
+}  // namespace
+}  // namespace vdl::tk

@@ -1,0 +1,158 @@
+// Post-frame callbacks, rebuilders, the page base and the application bar.
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <optional>
+
+#include "toolkit/core/listenable.h"
+#include "toolkit/core/task.h"
+#include "toolkit/ui/app_bar.h"
+#include "toolkit/ui/frame_callbacks.h"
+#include "toolkit/ui/listenable_binding.h"
+#include "toolkit/ui/listenable_builder.h"
+#include "toolkit/ui/page.h"
+#include "toolkit/ui/testing/gui_driver.h"
+
+namespace vdl::tk {
+namespace {
+
+using testing::runPending;
+using testing::runUntil;
+
+Task<void> recordFrame(Gtk::Widget& widget, std::optional<bool>& out) { out = co_await afterFrame(widget); }
+
+TEST(FrameCallbacksTest, RunAfterTheWidgetsFirstFrameOrTellThatItWentFirst) {
+  Gtk::Window window;
+  auto& shown = *Gtk::make_managed<Gtk::Label>("shown");
+  window.add(shown);
+  shown.show();
+  int callbacks = 0;
+  std::optional<bool> painted;
+  addPostFrameCallback(shown, [&] { ++callbacks; });
+  spawn(recordFrame(shown, painted));
+  runPending();
+  EXPECT_EQ(callbacks, 0) << "nothing before the widget is on screen";
+  EXPECT_FALSE(painted.has_value());
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return callbacks == 1 && painted.has_value(); }));
+  EXPECT_TRUE(*painted);
+  testing::runFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(callbacks, 1) << "a post-frame callback runs once";
+
+  std::optional<bool> gone;
+  auto* orphan = new Gtk::Label("never shown");
+  addPostFrameCallback(*orphan, [&] { ++callbacks; });
+  spawn(recordFrame(*orphan, gone));
+  delete orphan;
+  ASSERT_TRUE(runUntil([&] { return gone.has_value(); }));
+  EXPECT_FALSE(*gone);
+  EXPECT_EQ(callbacks, 1);
+}
+
+TEST(ListenableBuilderTest, RebuildsOnceForABurstOfNotifications) {
+  ChangeNotifier notifier;
+  int builds = 0;
+  Gtk::Window window;
+  auto& builder = *Gtk::make_managed<ListenableBuilder>(std::vector<Listenable*>{&notifier}, [&]() -> Gtk::Widget* {
+    ++builds;
+    auto* button = Gtk::make_managed<Gtk::Button>("build " + std::to_string(builds));
+    button->set_name("rebuilt");
+    // Notifying from inside the child replaces that child safely.
+    button->signal_clicked().connect([&notifier] { notifier.notifyListeners(); });
+    return button;
+  });
+  window.add(builder);
+  window.show_all();
+  EXPECT_EQ(builds, 1);
+
+  notifier.notifyListeners();
+  notifier.notifyListeners();
+  notifier.notifyListeners();
+  EXPECT_EQ(builds, 1) << "rebuilt on a later turn, not inside the notification";
+  runPending();
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(testing::widgetText("rebuilt"), "build 2");
+
+  testing::click("rebuilt");
+  ASSERT_TRUE(runUntil([&] { return builds == 3; }));
+  EXPECT_EQ(testing::widgetText("rebuilt"), "build 3");
+}
+
+TEST(ListenableBindingTest, UpdatesStopWhenTheWidgetIsDestroyed) {
+  ChangeNotifier first;
+  ChangeNotifier second;
+  int updates = 0;
+  auto* label = new Gtk::Label();
+  listenWhileAlive(*label, {&first, &second}, [&] { ++updates; });
+  first.notifyListeners();
+  second.notifyListeners();
+  EXPECT_EQ(updates, 2);
+  delete label;
+  first.notifyListeners();
+  EXPECT_EQ(updates, 2);
+
+  auto* outlived = new Gtk::Label();
+  {
+    ChangeNotifier shortLived;
+    listenWhileAlive(*outlived, shortLived, [&] { ++updates; });
+  }
+  delete outlived;  // the notifier went first: nothing to remove, nothing breaks
+  EXPECT_EQ(updates, 2);
+}
+
+struct Disposable {
+  int& count;
+  void dispose() { ++count; }
+};
+
+TEST(PageTest, DisposesWhatItOwnsOnceWhenDestroyedOutsideANavigator) {
+  int disposed = 0;
+  std::vector<int> order;
+  {
+    Page page;
+    page.own(std::make_shared<Disposable>(Disposable{disposed}));
+    page.onLeave([&] { order.push_back(1); });
+    page.onLeave([&] { order.push_back(2); });
+    EXPECT_FALSE(page.hasLeft());
+    EXPECT_EQ(page.route(), nullptr);
+    EXPECT_FALSE(page.isCurrentRoute());
+    EXPECT_TRUE(runUntilComplete(page.willPop())) << "without a handler the page lets go";
+  }
+  EXPECT_EQ(disposed, 1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(AppBarTest, ShowsTitleAndActionsAndNoBackButtonOutsideANavigator) {
+  Gtk::Window window;
+  AppBar bar;
+  bar.setTitle("Configurações");
+  auto& first = *Gtk::make_managed<Gtk::Button>("one");
+  first.set_name("action_one");
+  auto& second = *Gtk::make_managed<Gtk::Button>("two");
+  second.set_name("action_two");
+  bar.addAction(first);
+  bar.addAction(second);
+  window.add(bar);
+  bar.show();
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return testing::isShown("action_two"); }));
+  EXPECT_EQ(bar.title(), "Configurações");
+  EXPECT_EQ(testing::widgetText("app_bar_title"), "Configurações");
+  EXPECT_FALSE(testing::isShown("app_bar_back"));
+  Gtk::Allocation a = first.get_allocation();
+  Gtk::Allocation b = second.get_allocation();
+  EXPECT_LT(a.get_x(), b.get_x()) << "actions keep the order they were added in";
+
+  auto& custom = *Gtk::make_managed<Gtk::Label>("Custom title");
+  custom.set_name("custom_title");
+  bar.setTitleWidget(custom);
+  runPending();
+  EXPECT_TRUE(testing::isShown("custom_title"));
+  EXPECT_FALSE(testing::isShown("app_bar_title"));
+}
+
+}  // namespace
+}  // namespace vdl::tk

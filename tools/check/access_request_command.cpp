@@ -1,0 +1,35 @@
+// verdalo-check access-request: the `Access` request document the application
+// would send. The password is a secret: the printed document carries a fixed
+// mask in its place, so no output of this tool ever shows it.
+
+#include "check_command.h"
+#include "core/xml/xml_document.h"
+#include "features/auth/access_envelope_builder.h"
+
+namespace {
+
+constexpr const char* kPasswordMask = "********";
+
+std::string required(const vdl::check::Arguments& arguments, const std::string& name) {
+  auto value = arguments.option(name);
+  if (!value) throw vdl::check::UsageError("missing " + name);
+  return std::move(*value);
+}
+
+int runAccessRequest(const std::vector<std::string>& args) {
+  const vdl::check::Arguments arguments(args, {"--username", "--password", "--cellular-id"});
+  arguments.expectPositionals(0);
+  const std::string username = required(arguments, "--username");
+  const std::string password = required(arguments, "--password");
+  const std::string cellularId = required(arguments, "--cellular-id");
+
+  std::string request = vdl::AccessEnvelopeBuilder().build(cellularId, password, username);
+  const std::string written = "<Password>" + vdl::xml::escapeText(password) + "</Password>";
+  request.replace(request.find(written), written.size(), std::string("<Password>") + kPasswordMask + "</Password>");
+  return vdl::check::printResult({{"ok", true}, {"request", request}}, true);
+}
+
+}  // namespace
+
+VDL_CHECK_COMMAND(accessRequest, "access-request", runAccessRequest,
+                  "access-request --username U --password P --cellular-id C");
