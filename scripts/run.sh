@@ -21,12 +21,27 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 sandbox_pid=""
-if [ -x "$build/bin/verdalo-sandbox" ]; then
-  "$build/bin/verdalo-sandbox" --port "$port" \
-    --cert "$build/certs/server.pem" --key "$build/certs/server-key.pem" &
-  sandbox_pid=$!
-fi
 cleanup() { [ -n "$sandbox_pid" ] && kill "$sandbox_pid" 2>/dev/null; wait 2>/dev/null || true; }
 trap cleanup EXIT INT TERM
+if [ -x "$build/bin/verdalo-sandbox" ]; then
+  # The sandbox logs one line per request; the log stays in the build folder.
+  sandbox_log="$build/sandbox.log"
+  "$build/bin/verdalo-sandbox" --port "$port" \
+    --cert "$build/certs/server.pem" --key "$build/certs/server-key.pem" >"$sandbox_log" 2>&1 &
+  sandbox_pid=$!
+  # Start the application only once the sandbox answers, or say why it did not start.
+  for _ in $(seq 1 300); do
+    grep -q "listening on" "$sandbox_log" && break
+    if ! kill -0 "$sandbox_pid" 2>/dev/null; then
+      cat "$sandbox_log" >&2
+      echo "The sandbox did not start (see above); set VDL_SANDBOX_PORT to use another port." >&2
+      sandbox_pid=""
+      exit 1
+    fi
+    sleep 0.1
+  done
+  cat "$sandbox_log"
+  echo "(sandbox log: $sandbox_log)"
+fi
 
 "$build/bundle/verdalo_app" "$@"

@@ -17,7 +17,15 @@ source "$root/scripts/xvfb.sh"
 start_xvfb
 
 export GDK_GL=disable NO_AT_BRIDGE=1
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j "${VDL_JOBS:-$(nproc)}" "$@"
+jobs=${VDL_JOBS:-$(nproc)}
+# Unit tests run with leak detection. Programs that load glib-networking's TLS
+# module trip gcc 12's LeakSanitizer (it crashes on thread-local storage of
+# modules loaded at run time), so integration and GUI tests run without it.
+status=0
+ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit "$@" || status=1
+ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE unit "$@" || status=1
+exit $status

@@ -1,5 +1,7 @@
 #include "demo_data.h"
 
+#include "ascii_case.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -61,12 +63,6 @@ bool flag(const json& object, const char* name, const std::string& where, bool f
 const json& array(const json& object, const char* name, const std::string& where) {
   const json& value = member(object, name, where);
   if (!value.is_array() || value.empty()) fail(where, std::string("\"") + name + "\" must be a non-empty list");
-  return value;
-}
-
-std::string lower(std::string value) {
-  std::transform(value.begin(), value.end(), value.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return value;
 }
 
@@ -149,7 +145,7 @@ std::optional<FaultSetting> parseFault(const json& user, const std::string& wher
 
 void checkReferences(const DemoData& data) {
   requireUnique(data.companies, [](const Company& c) { return c.code; }, "companies");
-  requireUnique(data.users, [](const User& u) { return lower(u.username); }, "users");
+  requireUnique(data.users, [](const User& u) { return asciiLower(u.username); }, "users");
   requireUnique(data.states, [](const GuideState& s) { return s.code; }, "states");
   requireUnique(data.operations, [](const CodedText& o) { return o.code; }, "operations");
   requireUnique(data.groupsAndFlows, [](const CatalogEntry& e) { return e.code; }, "groupsAndFlows");
@@ -157,7 +153,7 @@ void checkReferences(const DemoData& data) {
   std::set<std::string> contextIds;
   for (const Company& company : data.companies) {
     for (const ContextInfo& context : company.contexts) {
-      if (!contextIds.insert(lower(context.id)).second) fail("companies", "context " + context.id + " appears twice");
+      if (!contextIds.insert(asciiLower(context.id)).second) fail("companies", "context " + context.id + " appears twice");
       for (const WasteLine& waste : context.wastes) {
         const std::string at = "context " + context.id + " waste " + waste.ler;
         if (!data.lerCode(waste.ler)) fail(at, "unknown LER code");
@@ -220,8 +216,8 @@ const CodedText* DemoData::lerCode(std::string_view code) const { return findByC
 
 const User* DemoData::user(std::string_view username) const {
   // User names are matched without regard to letter case, as sign-in forms do.
-  const std::string wanted = lower(std::string(username));
-  const auto it = std::find_if(users.begin(), users.end(), [&](const User& u) { return lower(u.username) == wanted; });
+  const std::string wanted = asciiLower(std::string(username));
+  const auto it = std::find_if(users.begin(), users.end(), [&](const User& u) { return asciiLower(u.username) == wanted; });
   return it == users.end() ? nullptr : &*it;
 }
 

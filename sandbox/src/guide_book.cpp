@@ -1,10 +1,10 @@
 #include "guide_book.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "ascii_case.h"
 #include "civil_time.h"
 
 namespace vdl::sandbox {
@@ -33,12 +33,6 @@ class Random {
  private:
   std::uint64_t _state;
 };
-
-std::string lower(std::string_view value) {
-  std::string out(value);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 const std::string& weightedState(Random& random, const std::vector<std::pair<std::string, int>>& weights) {
   std::int64_t total = 0;
@@ -184,13 +178,13 @@ GuideBook::GuideBook(const DemoData& data) {
       std::sort(guides.begin(), guides.end(), [](const Guide& a, const Guide& b) {
         return a.stateAt != b.stateAt ? a.stateAt > b.stateAt : a.guideId > b.guideId;
       });
-      _byContext[lower(context.id)] = std::move(guides);
+      _byContext[asciiLower(context.id)] = std::move(guides);
     }
   }
 }
 
 const std::vector<Guide>* GuideBook::guides(std::string_view contextId) const {
-  const auto it = _byContext.find(lower(contextId));
+  const auto it = _byContext.find(asciiLower(contextId));
   return it == _byContext.end() ? nullptr : &it->second;
 }
 

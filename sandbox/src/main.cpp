@@ -58,6 +58,31 @@ void printWelcome(const DemoData& data, int port) {
   std::fflush(stdout);
 }
 
+// GIO's worker threads (TLS handshakes run on them) are ended before the
+// process exits: a worker still alive at exit holds the TLS module's
+// thread-local data, which the leak checker of sanitizer builds cannot read.
+// A worker becomes "unused" only after idling for a moment, hence the wait.
+void waitForWorkerThreads() {
+  g_thread_pool_set_max_unused_threads(0);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    g_thread_pool_stop_unused_threads();
+    GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+    if (!tasks) return;
+    bool workers = false;
+    while (const char* task = g_dir_read_name(tasks)) {
+      gchar* name = nullptr;
+      const std::string path = std::string("/proc/self/task/") + task + "/comm";
+      if (g_file_get_contents(path.c_str(), &name, nullptr, nullptr)) {
+        workers = workers || g_str_has_prefix(name, "pool");
+        g_free(name);
+      }
+    }
+    g_dir_close(tasks);
+    if (!workers) return;
+    g_usleep(20 * 1000);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,10 +142,7 @@ int main(int argc, char** argv) {
     g_main_loop_unref(loop);
     std::printf("verdalo-sandbox stopped.\n");
     std::fflush(stdout);
-    // Idle worker threads (TLS handshakes run on them) end now rather than
-    // linger into the process's exit.
-    g_thread_pool_set_max_unused_threads(0);
-    g_thread_pool_stop_unused_threads();
+    waitForWorkerThreads();
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "verdalo-sandbox: %s\n", e.what());

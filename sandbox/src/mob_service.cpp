@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ascii_case.h"
 #include "civil_time.h"
 
 namespace vdl::sandbox {
@@ -23,6 +24,19 @@ DatasetRow itemRow(MobAction action, std::int64_t sequence) {
 
 void okItem(DatasetRow& row) { row.add("Success", "true").add("Code", "OK"); }
 
+// One successful item row per entry, numbered from 1, its own fields added by `fill`.
+template <typename T, typename Fill>
+std::vector<DatasetRow> numberedItems(MobAction action, const std::vector<T>& entries, Fill fill) {
+  std::vector<DatasetRow> items;
+  for (const T& entry : entries) {
+    DatasetRow row = itemRow(action, static_cast<std::int64_t>(items.size()) + 1);
+    okItem(row);
+    fill(row, entry);
+    items.push_back(std::move(row));
+  }
+  return items;
+}
+
 Dataset listAnswer(const std::string& message, std::vector<DatasetRow> items) {
   Dataset dataset{resultRow(true, "OK", message), std::move(items)};
   dataset.result.add("ItemCount", std::to_string(dataset.items.size()));
@@ -38,16 +52,10 @@ std::string withoutSpaces(std::string text) {
   return text;
 }
 
-bool sameId(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 const ContextInfo* contextOf(const Company& company, const std::optional<std::string>& id) {
   if (!id) return nullptr;
   for (const ContextInfo& context : company.contexts) {
-    if (sameId(context.id, *id)) return &context;
+    if (asciiLower(context.id) == asciiLower(*id)) return &context;
   }
   return nullptr;
 }
@@ -123,27 +131,18 @@ Dataset MobService::validateSession(const Session& session) const {
 }
 
 Dataset MobService::listCompanies(const Session& session) const {
-  std::vector<DatasetRow> items;
-  for (const std::string& code : session.user->companies) {
-    const Company* company = _data.company(code);
-    DatasetRow row = itemRow(MobAction::listCompanies, static_cast<std::int64_t>(items.size()) + 1);
-    okItem(row);
-    row.add("CompanyCode", company->code).add("CompanyName", company->name);
-    items.push_back(std::move(row));
-  }
-  return listAnswer("Empresas do utilizador.", std::move(items));
+  return listAnswer("Empresas do utilizador.",
+                    numberedItems(MobAction::listCompanies, session.user->companies, [&](DatasetRow& row, const std::string& code) {
+                      row.add("CompanyCode", code).add("CompanyName", _data.company(code)->name);
+                    }));
 }
 
 Dataset MobService::listStates() const {
-  std::vector<DatasetRow> items;
-  for (const GuideState& state : _data.states) {
-    DatasetRow row = itemRow(MobAction::listStates, static_cast<std::int64_t>(items.size()) + 1);
-    okItem(row);
-    row.add("StateCode", state.code).add("Description", state.description);
-    row.add("IsOpen", state.open ? "true" : "false").add("IsFinal", state.final ? "true" : "false");
-    items.push_back(std::move(row));
-  }
-  return listAnswer("Estados das guias.", std::move(items));
+  return listAnswer("Estados das guias.",
+                    numberedItems(MobAction::listStates, _data.states, [](DatasetRow& row, const GuideState& state) {
+                      row.add("StateCode", state.code).add("Description", state.description);
+                      row.add("IsOpen", state.open ? "true" : "false").add("IsFinal", state.final ? "true" : "false");
+                    }));
 }
 
 Dataset MobService::listLerCodes(const MobJob& job) const {
@@ -151,8 +150,9 @@ Dataset MobService::listLerCodes(const MobJob& job) const {
   const std::string searchCode = withoutSpaces(search);
   std::vector<std::size_t> matches;
   for (std::size_t i = 0; i < _data.lerCodes.size(); ++i) {
+    // Codes match from their start ("1302" finds 13 02 05*, not 19 13 02).
     const bool found = search.empty() || _lerKeys[i].description.find(search) != std::string::npos ||
-                       (!searchCode.empty() && _lerKeys[i].code.find(searchCode) != std::string::npos);
+                       (!searchCode.empty() && _lerKeys[i].code.rfind(searchCode, 0) == 0);
     if (found) matches.push_back(i);
   }
   const std::int64_t page = job.page.value_or(1);
@@ -173,39 +173,30 @@ Dataset MobService::listLerCodes(const MobJob& job) const {
 }
 
 Dataset MobService::listOperations() const {
-  std::vector<DatasetRow> items;
-  for (const CodedText& operation : _data.operations) {
-    DatasetRow row = itemRow(MobAction::listOperations, static_cast<std::int64_t>(items.size()) + 1);
-    okItem(row);
-    row.add("OperationCode", operation.code).add("Description", operation.description);
-    items.push_back(std::move(row));
-  }
-  return listAnswer("Operações de valorização e eliminação.", std::move(items));
+  return listAnswer("Operações de valorização e eliminação.",
+                    numberedItems(MobAction::listOperations, _data.operations, [](DatasetRow& row, const CodedText& operation) {
+                      row.add("OperationCode", operation.code).add("Description", operation.description);
+                    }));
 }
 
 Dataset MobService::listGroupsAndFlows() const {
-  std::vector<DatasetRow> items;
-  for (const CatalogEntry& entry : _data.groupsAndFlows) {
-    DatasetRow row = itemRow(MobAction::listGroupsAndFlows, static_cast<std::int64_t>(items.size()) + 1);
-    okItem(row);
-    row.add("CatalogType", entry.type).add("CatalogCode", entry.code).add("Description", entry.description);
-    items.push_back(std::move(row));
-  }
-  return listAnswer("Grupos e fluxos.", std::move(items));
+  return listAnswer("Grupos e fluxos.", numberedItems(MobAction::listGroupsAndFlows, _data.groupsAndFlows,
+                                                      [](DatasetRow& row, const CatalogEntry& entry) {
+                                                        row.add("CatalogType", entry.type).add("CatalogCode", entry.code);
+                                                        row.add("Description", entry.description);
+                                                      }));
 }
 
 Dataset MobService::listAuthorized(const Session& session) const {
-  std::vector<DatasetRow> items;
-  for (const ContextInfo& context : session.company->contexts) {
-    DatasetRow row = itemRow(MobAction::listAuthorized, static_cast<std::int64_t>(items.size()) + 1);
-    okItem(row);
-    row.add("ContextId", context.id).add("ProfileCode", std::string(profileCode(context.profile)));
-    row.add("ProfileDescription", context.description).add("RoleCode", std::string(roleCode(context.profile)));
-    if (context.function) row.add("FunctionCode", *context.function);
-    row.add("RequiresEntity", "true");
-    items.push_back(std::move(row));
-  }
-  return listAnswer("Contextos autorizados.", std::move(items));
+  return listAnswer("Contextos autorizados.",
+                    numberedItems(MobAction::listAuthorized, session.company->contexts,
+                                  [](DatasetRow& row, const ContextInfo& context) {
+                                    row.add("ContextId", context.id).add("ProfileCode", std::string(profileCode(context.profile)));
+                                    row.add("ProfileDescription", context.description);
+                                    row.add("RoleCode", std::string(roleCode(context.profile)));
+                                    if (context.function) row.add("FunctionCode", *context.function);
+                                    row.add("RequiresEntity", "true");
+                                  }));
 }
 
 Dataset MobService::listGuides(const Session& session, const MobJob& job) const {

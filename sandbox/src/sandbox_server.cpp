@@ -1,6 +1,7 @@
 #include "sandbox_server.h"
 
 #include <gio/gio.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,24 @@ std::string mediaType(SoupServerMessage* message) {
 }
 
 Reply clientFault(const std::string& reason) { return {500, "text/xml; charset=utf-8", faultEnvelope(true, reason)}; }
+
+// A connection taken over from the server to be cut mid-answer.
+struct CutConnection {
+  tk::GObjectPtr<GSocket> socket;  // the TCP socket under the TLS session
+  tk::GObjectPtr<GIOStream> connection;
+  std::string bytes;  // what is written before the cut
+};
+
+// Resets the TCP connection under the TLS session, as a service that crashes
+// mid-answer would. An orderly close would not do: libsoup reads a TLS stream
+// that simply ends as a complete body, whatever length was declared.
+gboolean resetConnection(gpointer data) {
+  std::unique_ptr<CutConnection> cut(static_cast<CutConnection*>(data));
+  const struct linger abort{1, 0};  // close with a reset, dropping anything unsent
+  setsockopt(g_socket_get_fd(cut->socket.get()), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  g_socket_close(cut->socket.get(), nullptr);
+  return G_SOURCE_REMOVE;
+}
 
 }  // namespace
 
@@ -324,17 +343,16 @@ void SandboxServer::deliverLater(SoupServerMessage* message, Reply reply, int se
 }
 
 void SandboxServer::deliverTruncated(SoupServerMessage* message, const Reply& reply) {
-  // Takes the connection over from the server, writes the head and half of
-  // the body while declaring the full length, then closes it.
-  struct Cut {
-    tk::GObjectPtr<GIOStream> connection;
-    std::string bytes;
-  };
-  auto* cut = new Cut{tk::GObjectPtr<GIOStream>::adopt(soup_server_message_steal_connection(message)),
-                      "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
-                          "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + reply.body.substr(0, reply.body.size() / 2)};
-  if (!cut->connection) {
+  // Takes the connection over from the server and writes the head and half of
+  // the body while declaring the full length; a moment later, once that part
+  // has arrived, it resets the connection.
+  tk::GObjectPtr<GSocket> socket = tk::GObjectPtr<GSocket>::retain(soup_server_message_get_socket(message));
+  auto* cut = new CutConnection{std::move(socket),
+                                tk::GObjectPtr<GIOStream>::adopt(soup_server_message_steal_connection(message)),
+                                "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+                                    "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                    "\r\nConnection: close\r\n\r\n" + reply.body.substr(0, reply.body.size() / 2)};
+  if (!cut->connection || !cut->socket) {
     delete cut;
     return;
   }
@@ -342,14 +360,8 @@ void SandboxServer::deliverTruncated(SoupServerMessage* message, const Reply& re
       g_io_stream_get_output_stream(cut->connection.get()), cut->bytes.data(), cut->bytes.size(), G_PRIORITY_DEFAULT,
       nullptr,
       +[](GObject* stream, GAsyncResult* result, gpointer data) {
-        auto* cut = static_cast<Cut*>(data);
         g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, nullptr);
-        g_io_stream_close_async(cut->connection.get(), G_PRIORITY_DEFAULT, nullptr,
-                                +[](GObject* connection, GAsyncResult* closed, gpointer data) {
-                                  g_io_stream_close_finish(G_IO_STREAM(connection), closed, nullptr);
-                                  delete static_cast<Cut*>(data);
-                                },
-                                cut);
+        g_timeout_add(200, &resetConnection, data);
       },
       cut);
 }

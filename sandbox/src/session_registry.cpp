@@ -3,19 +3,11 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "ascii_case.h"
 #include "secure_random.h"
 
 namespace vdl::sandbox {
-
-namespace {
-std::string lower(std::string_view value) {
-  std::string out(value);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-}  // namespace
 
 SessionRegistry::SessionRegistry(std::int64_t idleSeconds, Clock clock)
     : _idleSeconds(idleSeconds), _clock(std::move(clock)) {
@@ -36,7 +28,7 @@ std::string SessionRegistry::open(const User& user, const Company& company) {
 }
 
 SessionLookup SessionRegistry::use(std::string_view id) {
-  const auto it = _sessions.find(lower(id));
+  const auto it = _sessions.find(asciiLower(id));
   if (it == _sessions.end()) return {};
   Session& session = it->second;
   const std::int64_t now = _clock();

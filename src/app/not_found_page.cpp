@@ -12,8 +12,10 @@ namespace vdl {
 
 NotFoundPage::NotFoundPage() {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Página não encontrada"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  auto* title = Gtk::make_managed<LocalizedText>(
+      N_("Página não encontrada"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false});
+  title->set_name("not_found_title");
+  scaffold->appBar().setTitleWidget(*title);
 
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 24);
   column->set_halign(Gtk::ALIGN_CENTER);

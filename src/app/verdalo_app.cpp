@@ -3,6 +3,7 @@
 #include "app/theme/app_theme.h"
 #include "core/localization/app_language.h"
 #include "features/auth/auth_repository_factory.h"
+#include "features/auth/company_switch_validation.h"
 #include "features/session/auth_diagnostic.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/ui/message_bar.h"
@@ -14,16 +15,20 @@ namespace vdl {
 
 // In this order: the lifecycle observer (registered while _host is set), the
 // trace, the store, the sign-in configuration and the repository.
-VerdaloApp::VerdaloApp(tk::AppHost& host)
+VerdaloApp::VerdaloApp(tk::AppHost& host) : VerdaloApp(host, AuthModeConfiguration::resolve()) {}
+
+VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration)
     : _host((host.addLifecycleObserver(*this), host)),
       _diagnostic(std::make_shared<AuthDiagnostic>()),
       _sessions(std::make_shared<MemorySessionStore>()),
-      _configuration(AuthModeConfiguration::resolve()),
+      _configuration(std::move(configuration)),
       _repository(AuthRepositoryFactory::create(_configuration, _diagnostic, _sessions)) {
-  // TODO(company screens): the company-validation operation (a validateSession
-  // request over a temporary store for one access); until it lands the scope
-  // carries none and nothing asks for it.
-  _validateCompany = nullptr;
+  // Company validation: a validateSession request for one access over a
+  // temporary store, against the same endpoint as the sign-in.
+  _validateCompany = std::make_shared<const AppSessionScope::ValidateCompany>(
+      [endpoint = _configuration.accessConfiguration()](AccessContextPtr access) {
+        return validateCompanyAccess(std::move(access), endpoint);
+      });
 
   // Listening before any page exists: the shell follows a change before pages refresh.
   applySettings();

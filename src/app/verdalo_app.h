@@ -25,6 +25,9 @@ class Navigator;
 class VerdaloApp : public Gtk::Overlay, private tk::AppLifecycleObserver {
  public:
   explicit VerdaloApp(tk::AppHost& host);
+  // With a given sign-in configuration instead of the build-time one (tests
+  // point the application at a local service this way).
+  VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration);
   ~VerdaloApp() override;
 
   tk::Navigator& navigator() { return *_navigator; }

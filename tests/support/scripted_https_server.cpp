@@ -1,5 +1,6 @@
 #include "support/scripted_https_server.h"
 
+#include <dlfcn.h>
 #include <libsoup/soup.h>
 
 #include <fstream>
@@ -11,6 +12,11 @@
 namespace vdl::test {
 
 namespace {
+
+const bool kEarly = [] {
+  dlopen("libgnutls.so.30", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  return true;
+}();
 
 [[noreturn]] void fail(const std::string& what, const tk::GErrorPtr& error) {
   throw std::runtime_error("scripted HTTPS server: " + what + ": " + error.message());
@@ -159,13 +165,16 @@ CertificateFiles ScriptedHttpsServer::generateSelfSigned(const std::filesystem::
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    // certtool is an ordinary program: no sanitizer runtime preloaded into it.
+    gchar** environment = g_environ_unsetenv(g_get_environ(), "LD_PRELOAD");
     tk::GErrorPtr error;
     gint status = 0;
-    if (!g_spawn_sync(nullptr, args.data(), nullptr,
+    const bool ran = g_spawn_sync(nullptr, args.data(), environment,
                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                                G_SPAWN_STDERR_TO_DEV_NULL),
-                      nullptr, nullptr, nullptr, nullptr, &status, error.out()) ||
-        !g_spawn_check_wait_status(status, nullptr)) {
+                                  nullptr, nullptr, nullptr, nullptr, &status, error.out());
+    g_strfreev(environment);
+    if (!ran || !g_spawn_check_wait_status(status, nullptr)) {
       throw std::runtime_error("scripted HTTPS server: certtool failed");
     }
   };

@@ -25,7 +25,9 @@ std::string neutralExtraCss(const tk::ThemeData& active) {
   css += scope + "button.vdl-outlined:disabled { border-color: " + neutral.resolvedCardBorder().css() + "; }\n";
   css += scope + "button:disabled label, " + scope + "button:disabled image { color: " +
          icon.withOpacity(0.38).css() + "; }\n";
-  css += std::string(".") + kNeutralBadgeClass + " { background-color: " + badge.css() + "; color: " +
+  // As specific as the subtree's own badge rule, and written after it.
+  const std::string badgeRule = std::string(".vdl-badge.") + kNeutralBadgeClass;
+  css += badgeRule + ", " + scope + badgeRule + " { background-color: " + badge.css() + "; color: " +
          neutral.scheme.onSurface.css() + "; }\n";
   return css;
 }

@@ -53,29 +53,38 @@ icu::DateFormatSymbols::DtContextType contextType(NameContext context) {
   return context == NameContext::standalone ? icu::DateFormatSymbols::STANDALONE : icu::DateFormatSymbols::FORMAT;
 }
 
-}  // namespace
-
-std::vector<std::string> monthNames(std::string_view locale, NameWidth width, NameContext context) {
+// The names one DateFormatSymbols getter gives, as UTF-8.
+template <typename Fetch>
+std::vector<std::string> symbolNames(std::string_view locale, Fetch fetch) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::DateFormatSymbols symbols(icuLocale(locale), status);
   std::vector<std::string> names;
   if (U_FAILURE(status)) return names;
   int32_t count = 0;
-  const icu::UnicodeString* months = symbols.getMonths(count, contextType(context), widthType(width));
-  for (int32_t i = 0; i < count && i < 12; ++i) names.push_back(utf8(months[i]));
+  const icu::UnicodeString* list = fetch(symbols, count);
+  for (int32_t i = 0; i < count; ++i) names.push_back(utf8(list[i]));
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> monthNames(std::string_view locale, NameWidth width, NameContext context) {
+  auto names = symbolNames(locale, [&](const icu::DateFormatSymbols& symbols, int32_t& count) {
+    return symbols.getMonths(count, contextType(context), widthType(width));
+  });
+  if (names.size() > 12) names.resize(12);  // some calendars add a leap month
   return names;
 }
 
 std::vector<std::string> weekdayNames(std::string_view locale, NameWidth width, NameContext context) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(icuLocale(locale), status);
+  // ICU's list is 1-based from Sunday (UCAL_SUNDAY = 1); ours starts on Monday.
+  const auto days = symbolNames(locale, [&](const icu::DateFormatSymbols& symbols, int32_t& count) {
+    return symbols.getWeekdays(count, contextType(context), widthType(width));
+  });
   std::vector<std::string> names;
-  if (U_FAILURE(status)) return names;
-  int32_t count = 0;
-  // ICU's array is 1-based from Sunday (UCAL_SUNDAY = 1).
-  const icu::UnicodeString* days = symbols.getWeekdays(count, contextType(context), widthType(width));
-  if (count < 8) return names;
-  for (int i = 0; i < 7; ++i) names.push_back(utf8(days[UCAL_MONDAY + i > 7 ? UCAL_SUNDAY : UCAL_MONDAY + i]));
+  if (days.size() < 8) return names;
+  for (int i = UCAL_MONDAY; i <= UCAL_SATURDAY; ++i) names.push_back(days[static_cast<std::size_t>(i)]);
+  names.push_back(days[UCAL_SUNDAY]);
   return names;
 }
 

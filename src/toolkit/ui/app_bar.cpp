@@ -20,6 +20,7 @@ struct AppBar::State {
   bool implyLeading = true;
   ListenerSubscription navigatorSubscription;
   Navigator* navigator = nullptr;
+  sigc::connection hierarchy;
 };
 
 AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_unique<State>()) {
@@ -57,7 +58,7 @@ AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_un
   _state->actions.show();
 
   // The back button follows the stack of the navigator the bar lives in.
-  signal_hierarchy_changed().connect([this](Gtk::Widget*) {
+  _state->hierarchy = signal_hierarchy_changed().connect([this](Gtk::Widget*) {
     auto* navigator = Navigator::maybeOf(*this);
     if (navigator != _state->navigator) {
       _state->navigator = navigator;
@@ -68,7 +69,10 @@ AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_un
   });
 }
 
-AppBar::~AppBar() = default;
+AppBar::~AppBar() {
+  // GTK unparents the bar after this body ran; the handler must not see it.
+  _state->hierarchy.disconnect();
+}
 
 void AppBar::updateBack() {
   const Route* route = Route::of(*this);

@@ -52,8 +52,14 @@ void Engine::start() {
 gboolean Engine::runEntryPoint(gpointer self) {
   auto* engine = static_cast<Engine*>(self);
   engine->_startSource = 0;
-  if (!engine->_host->detached()) {
+  if (engine->_host->detached()) return G_SOURCE_REMOVE;
+  try {
     reinterpret_cast<VdlAppEntryPoint>(engine->_entryPoint)(engine->_host.get());
+  } catch (...) {
+    // Nothing may unwind into GTK's C frames. The failure's text may carry
+    // data, so the log stays generic.
+    g_warning("the application's entry point failed");
+    if (!engine->_host->root()) engine->showFailure("The application could not be started.");
   }
   return G_SOURCE_REMOVE;
 }

@@ -154,7 +154,7 @@ void* Form::onFieldDestroyed(void* data) {
 }
 
 void Form::add(FormField& field) {
-  _fields.push_back(std::make_unique<Entry>(Entry{this, &field}));
+  _fields.push_back(std::make_unique<Entry>(Entry{&field}));
   field.add_destroy_notify_callback(_fields.back().get(), &Form::onFieldDestroyed);
 }
 

@@ -99,7 +99,6 @@ class Form {
  private:
   static void* onFieldDestroyed(void* data);
   struct Entry {
-    Form* form;
     FormField* field;
   };
   std::vector<std::unique_ptr<Entry>> _fields;

@@ -71,12 +71,13 @@ class Pending {
   }
 
   // The same outcome as a Task.
-  Task<T> task() const {
-    auto shot = _shot;
-    co_return co_await Pending(shot);
-  }
+  Task<T> task() const { return awaitShot(_shot); }
 
  private:
+  // Static with the shot as a parameter: the task starts later, when this
+  // Pending may be gone, and its frame keeps its own copy.
+  static Task<T> awaitShot(std::shared_ptr<detail::OneShot<T>> shot) { co_return co_await Pending(std::move(shot)); }
+
   std::shared_ptr<detail::OneShot<T>> _shot;
 };
 

@@ -25,6 +25,7 @@ struct Dependency {
   ScopeChange onChange;
   std::weak_ptr<Slot> slot;
   gulong hierarchyHandler = 0;
+  gulong destroyHandler = 0;
 };
 
 // Every live dependency: a new or removed scope may change what they find.
@@ -60,15 +61,26 @@ void resolveAll(const std::string& key) {
   }
 }
 
-void onHierarchyChanged(GtkWidget*, GtkWidget*, gpointer data) { resolve(*static_cast<Dependency*>(data)); }
+// Only a widget placed into a window looks again. Taken out of its window it
+// keeps what it had: it may be on its way to destruction, with its C++ object
+// already gone, and must not be called then.
+void onHierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer data) {
+  if (gtk_widget_is_toplevel(gtk_widget_get_toplevel(widget)) && !gtk_widget_in_destruction(widget)) {
+    resolve(*static_cast<Dependency*>(data));
+  }
+}
+
+// After "destroy" the dependant hears nothing more.
+void onDestroy(GtkWidget*, gpointer data) { static_cast<Dependency*>(data)->onChange = [](const void*) {}; }
 
 void freeDependency(gpointer data) {
   auto* dependency = static_cast<Dependency*>(data);
   auto& all = dependencies();
   all.erase(std::remove(all.begin(), all.end(), dependency), all.end());
-  if (dependency->hierarchyHandler && G_IS_OBJECT(dependency->widget) &&
-      g_signal_handler_is_connected(dependency->widget, dependency->hierarchyHandler)) {
-    g_signal_handler_disconnect(dependency->widget, dependency->hierarchyHandler);
+  for (const gulong handler : {dependency->hierarchyHandler, dependency->destroyHandler}) {
+    if (handler && g_signal_handler_is_connected(dependency->widget, handler)) {
+      g_signal_handler_disconnect(dependency->widget, handler);
+    }
   }
   delete dependency;
 }
@@ -117,11 +129,12 @@ const void* findScope(Gtk::Widget& at, const char* key) {
 }
 
 const void* dependOnScope(Gtk::Widget& dependant, const char* key, ScopeChange onChange) {
-  auto* dependency = new Dependency{dependant.gobj(), key, std::move(onChange), {}, 0};
+  auto* dependency = new Dependency{dependant.gobj(), key, std::move(onChange), {}, 0, 0};
   auto found = findSlot(dependant.gobj(), key);
   dependency->slot = found;
   dependency->hierarchyHandler =
       g_signal_connect(dependant.gobj(), "hierarchy-changed", G_CALLBACK(onHierarchyChanged), dependency);
+  dependency->destroyHandler = g_signal_connect(dependant.gobj(), "destroy", G_CALLBACK(onDestroy), dependency);
   dependencies().push_back(dependency);
   // Replaces (and frees) an earlier registration of the same widget and type.
   g_object_set_data_full(G_OBJECT(dependant.gobj()), dependencyKey(key).c_str(), dependency, freeDependency);

@@ -8,7 +8,8 @@
 //   const SessionScope* s = vdl::tk::InheritedScope<SessionScope>::maybeOf(*this);
 //
 //   // Dependants: called whenever the scope they find changes value, and when
-//   // the widget is first placed under such a scope (or moves under another).
+//   // the widget is placed into a window under another scope than before
+//   // (taking it out of its window changes nothing; after "destroy", no calls).
 //   vdl::tk::InheritedScope<SessionScope>::depend(*this, [this](const SessionScope* s) {...});
 //
 // The lookup walks from the widget up through its parents; at the top of a

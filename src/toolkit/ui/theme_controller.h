@@ -27,9 +27,11 @@
 
 namespace vdl::tk {
 
+// Until the application configures its own, the toolkit shows a scheme from a
+// neutral violet seed.
 struct ThemeSettings {
-  ThemeData light = ThemeData::fromSeed(Color::rgb(0x07, 0x5E, 0x59), Brightness::light);
-  ThemeData dark = ThemeData::fromSeed(Color::rgb(0x07, 0x5E, 0x59), Brightness::dark);
+  ThemeData light = ThemeData::fromSeed(Color::rgb(0x67, 0x50, 0xA4), Brightness::light);
+  ThemeData dark = ThemeData::fromSeed(Color::rgb(0x67, 0x50, 0xA4), Brightness::dark);
   ThemeMode mode = ThemeMode::system;
   std::chrono::milliseconds animation{200};
 

@@ -88,6 +88,48 @@ TEST(AppTranslationsTest, LookupRules) {
   }
 }
 
+// The entries that the composing rules rely on hold these values in every language.
+TEST(AppTranslationsTest, ComposingEntriesHaveTheirFixedValues) {
+  const std::vector<std::string> sources = {"Data do estado",
+                                            "de",
+                                            "até",
+                                            "Página",
+                                            "Total",
+                                            "Versão {value}",
+                                            "Opção {value}",
+                                            "Nenhum registo encontrado.",
+                                            "Toque em {value} para iniciar a consulta."};
+  const std::vector<std::pair<const char*, std::vector<std::string>>> table = {
+      {"pt-PT", {"Data do estado", "de", "até", "Página", "Total", "Versão {value}", "Opção {value}",
+                 "Nenhum registo encontrado.", "Toque em {value} para iniciar a consulta."}},
+      {"pt-BR", {"Data do estado", "de", "até", "Página", "Total", "Versão {value}", "Opção {value}",
+                 "Nenhum registo encontrado.", "Toque em {value} para iniciar a consulta."}},
+      {"gl", {"Data do estado", "desde", "ata", "Páxina", "Total", "Versión {value}", "Opción {value}",
+              "Non se atoparon rexistros.", "Prema {value} para iniciar a consulta."}},
+      {"eu", {"Egoeraren data", "hasieratik", "arte", "Orria", "Guztira", "{value} bertsioa", "{value} aukera",
+              "Ez da erregistrorik aurkitu.", "Sakatu {value} kontsulta hasteko."}},
+      {"ca", {"Data de l'estat", "des de", "fins a", "Pàgina", "Total", "Versió {value}", "Opció {value}",
+              "No s’han trobat registres.", "Toqueu {value} per iniciar la consulta."}},
+      {"es", {"Fecha del estado", "desde", "hasta", "Página", "Total", "Versión {value}", "Opción {value}",
+              "No se encontraron registros.", "Pulse {value} para iniciar la consulta."}},
+      {"fr", {"Date de l'état", "du", "au", "Page", "Total", "Version {value}", "Option {value}",
+              "Aucun enregistrement trouvé.", "Appuyez sur {value} pour lancer la consultation."}},
+      {"en", {"Status date", "from", "to", "Page", "Total", "Version {value}", "Option {value}", "No records found.",
+              "Tap {value} to start the query."}},
+      {"it", {"Data dello stato", "dal", "al", "Pagina", "Totale", "Versione {value}", "Opzione {value}",
+              "Nessun record trovato.", "Premi {value} per avviare la ricerca."}},
+      {"de", {"Statusdatum", "von", "bis", "Seite", "Gesamt", "Version {value}", "Option {value}",
+              "Keine Einträge gefunden.", "Zum Starten der Abfrage auf {value} tippen."}},
+      {"nl", {"Statusdatum", "van", "tot", "Pagina", "Totaal", "Versie {value}", "Optie {value}",
+              "Geen records gevonden.", "Tik op {value} om de zoekopdracht te starten."}},
+  };
+  for (const auto& [language, values] : table) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      EXPECT_EQ(AppTranslations::text(language, sources[i]), values[i]) << language << ", \"" << sources[i] << '"';
+    }
+  }
+}
+
 TEST(AppTranslationsTest, DeeplyNestedTextNeedsNoRecursion) {
   constexpr int kDepth = 20000;
   std::string text;

@@ -1,82 +1,20 @@
 #include "features/settings/printer_backend_io.h"
 
+#include "features/settings/loopback_printer.h"
 #include "toolkit/core/awaitables.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <future>
 #include <string>
-#include <thread>
 
 namespace vdl {
 namespace {
 
 using namespace std::chrono_literals;
 using tk::runUntilComplete;
-
-// A printer on loopback: accepts one connection and records every byte until the
-// client closes it. With `readAtOnce` false it takes nothing until startReading().
-class LoopbackPrinter {
- public:
-  explicit LoopbackPrinter(bool readAtOnce = true, int receiveBuffer = 0) {
-    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // A small receive window fills up quickly when nothing is read.
-    if (receiveBuffer > 0) setsockopt(_listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(_listener, 1);
-    socklen_t length = sizeof address;
-    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-    if (readAtOnce) startReading();
-    _thread = std::thread([this] {
-      const int connection = accept(_listener, nullptr, nullptr);
-      _accepted = true;
-      _mayRead.get_future().wait();
-      char buffer[4096];
-      ssize_t n;
-      while ((n = read(connection, buffer, sizeof buffer)) > 0) _received.append(buffer, static_cast<std::size_t>(n));
-      close(connection);
-      _closedByClient.set_value(n == 0);
-    });
-  }
-  ~LoopbackPrinter() {
-    startReading();
-    shutdown(_listener, SHUT_RDWR);
-    _thread.join();
-    close(_listener);
-  }
-
-  std::uint16_t port() const { return _port; }
-  bool accepted() const { return _accepted; }
-  void startReading() {
-    if (!_reading.exchange(true)) _mayRead.set_value();
-  }
-  // Waits until the client has closed the connection; true for an orderly close.
-  bool waitForClose() {
-    auto closed = _closedByClient.get_future();
-    return closed.wait_for(30s) == std::future_status::ready && closed.get();
-  }
-  const std::string& received() const { return _received; }
-
- private:
-  int _listener = -1;
-  std::uint16_t _port = 0;
-  std::thread _thread;
-  std::atomic<bool> _accepted{false};
-  std::atomic<bool> _reading{false};
-  std::promise<void> _mayRead;
-  std::promise<bool> _closedByClient;
-  std::string _received;
-};
+using testing::LoopbackPrinter;
 
 SettingsValues networkPrinter(std::string host, int port, int paperWidth = 80) {
   SettingsValues settings;

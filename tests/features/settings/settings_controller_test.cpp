@@ -90,6 +90,14 @@ TEST(SettingsLoad, RepairsEachMemberOnItsOwn) {
   }
 }
 
+TEST(PrinterPort, AcceptsOnlyIntegersFrom1To65535) {
+  const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+      {"9100", 9100}, {"1", 1}, {"65535", 65535}, {" 9100 ", 9100}, {"0", std::nullopt},
+      {"65536", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt}, {"91OO", std::nullopt},
+      {"9100.0", std::nullopt}, {"99999999999999999999", std::nullopt}};
+  for (const auto& [text, port] : cases) EXPECT_EQ(parsePrinterPort(text), port) << text;
+}
+
 TEST(SettingsLoad, ResetsFieldsThatTheStoredTextLacks) {
   auto store = std::make_shared<MemoryPreferenceStore>();
   SettingsController settings(MemoryPreferenceStore::provider(store));

@@ -30,7 +30,9 @@ HttpAnswer PlainHttpsClient::send(std::string_view method, const std::string& ur
                                   std::string_view body) {
   SoupMessage* message = soup_message_new(std::string(method).c_str(), url.c_str());
   if (!message) throw std::runtime_error("bad URL " + url);
-  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+  // Idempotent: libsoup then reuses the kept-alive connection for a POST
+  // instead of a new TLS handshake per request.
+  soup_message_add_flags(message, static_cast<SoupMessageFlags>(SOUP_MESSAGE_NO_REDIRECT | SOUP_MESSAGE_IDEMPOTENT));
   for (const auto& [name, value] : headers) {
     soup_message_headers_append(soup_message_get_request_headers(message), name.c_str(), value.c_str());
   }
@@ -39,8 +41,23 @@ HttpAnswer PlainHttpsClient::send(std::string_view method, const std::string& ur
     soup_message_set_request_body_from_bytes(message, std::string(contentType).c_str(), bytes);
     g_bytes_unref(bytes);
   }
-  GError* error = nullptr;
-  GBytes* received = soup_session_send_and_read(_session, message, nullptr, &error);
+  // Asynchronous on the default context, which it runs until the answer is in.
+  struct Exchange {
+    GBytes* received = nullptr;
+    GError* error = nullptr;
+    bool done = false;
+  } exchange;
+  soup_session_send_and_read_async(
+      _session, message, G_PRIORITY_DEFAULT, nullptr,
+      +[](GObject* session, GAsyncResult* result, gpointer data) {
+        auto* state = static_cast<Exchange*>(data);
+        state->received = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &state->error);
+        state->done = true;
+      },
+      &exchange);
+  while (!exchange.done) g_main_context_iteration(nullptr, TRUE);
+  GError* error = exchange.error;
+  GBytes* received = exchange.received;
   if (!received) {
     const std::string text = error ? error->message : "unknown";
     g_clear_error(&error);

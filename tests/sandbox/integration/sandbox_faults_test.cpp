@@ -8,8 +8,7 @@
 #include "core/soap/soap_mob_transport.h"
 #include "demo_file.h"
 #include "features/auth/access_protocol_exception.h"
-#include "sandbox_process.h"
-#include "service_conversation.h"
+#include "shared_sandbox_test.h"
 #include "toolkit/core/task.h"
 
 namespace vdl::test {
@@ -49,16 +48,9 @@ Expectation expectationFor(const std::string& fault) {
 // The short deadline the transport gets here, below every delay used.
 constexpr auto kDeadline = 2500ms;
 
-class SandboxFaults : public ::testing::Test {
+// Held (delayed) answers must not keep the sandbox from stopping cleanly.
+class SandboxFaults : public SharedSandboxTest {
  protected:
-  static void SetUpTestSuite() { _sandbox = new SandboxProcess(); }
-  static void TearDownTestSuite() {
-    // Held (delayed) answers must not keep the sandbox from stopping cleanly.
-    const SandboxExit exit = _sandbox->stop(SIGTERM);
-    EXPECT_EQ(exit.status, 0) << exit.err;
-    delete _sandbox;
-    _sandbox = nullptr;
-  }
 
   struct Outcome {
     std::optional<ParsedDataset> dataset;
@@ -92,21 +84,10 @@ class SandboxFaults : public ::testing::Test {
     }
   }
 
-  std::string sessionOf(const std::string& username) {
-    const AccessResult result = service.signIn(username, demoUser(username)["password"]);
-    EXPECT_TRUE(result.success()) << username;
-    return result.contexts().front()->sessionId();
-  }
-
   std::string firstContextOf(const std::string& username) {
     return demoCompany(demoUser(username)["companies"][0])["contexts"][0]["id"];
   }
-
-  static SandboxProcess* _sandbox;
-  ServiceConversation service{*_sandbox};
 };
-
-SandboxProcess* SandboxFaults::_sandbox = nullptr;
 
 TEST_F(SandboxFaults, EachControlFaultSpoilsTheNextAnswerOnly) {
   const std::string session = sessionOf("ana.silva");

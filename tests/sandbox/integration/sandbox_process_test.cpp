@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <fstream>
 
@@ -28,7 +29,7 @@ TEST(SandboxProgram, StopsCleanlyOnInterruptAndTerminate) {
 }
 
 TEST(SandboxProgram, SaysHowToSignInAndNeverWritesSecrets) {
-  SandboxProcess sandbox({});  // with a line per request
+  SandboxProcess sandbox(std::vector<std::string>{});  // with a line per request
   ServiceConversation service(sandbox);
   std::vector<std::string> sessions;
   for (const auto& user : demoData()["users"]) {

@@ -11,8 +11,7 @@
 #include "core/soap/secure_com_id_generator.h"
 #include "demo_file.h"
 #include "features/auth/auth_failure_kind.h"
-#include "sandbox_process.h"
-#include "service_conversation.h"
+#include "shared_sandbox_test.h"
 
 namespace vdl::test {
 namespace {
@@ -25,25 +24,8 @@ std::string dateOf(const LocalDateTime& value) {
   return text;
 }
 
-class SandboxService : public ::testing::Test {
+class SandboxService : public SharedSandboxTest {
  protected:
-  static void SetUpTestSuite() { _sandbox = new SandboxProcess(); }
-  static void TearDownTestSuite() {
-    const SandboxExit exit = _sandbox->stop(SIGTERM);
-    EXPECT_EQ(exit.status, 0) << exit.err;
-    delete _sandbox;
-    _sandbox = nullptr;
-  }
-
-  // Signs in and returns the company accesses.
-  std::vector<AccessContextPtr> signIn(const std::string& username) {
-    const AccessResult result = service.signIn(username, demoUser(username)["password"]);
-    EXPECT_TRUE(result.success()) << username;
-    return result.contexts();
-  }
-
-  std::string sessionOf(const std::string& username) { return signIn(username).front()->sessionId(); }
-
   // Every guide of a context, page after page, as the guide list asks for them.
   std::vector<GuideSummary> allGuides(const std::string& session, const std::string& contextId,
                                       MobileJobParameters filters = {}) {
@@ -64,12 +46,7 @@ class SandboxService : public ::testing::Test {
       }
     }
   }
-
-  static SandboxProcess* _sandbox;
-  ServiceConversation service{*_sandbox};
 };
-
-SandboxProcess* SandboxService::_sandbox = nullptr;
 
 TEST_F(SandboxService, SignInOffersEachUserTheCompaniesOfTheData) {
   std::set<std::string> sessions;
@@ -107,6 +84,8 @@ TEST_F(SandboxService, SignInOffersEachUserTheCompaniesOfTheData) {
 
 TEST_F(SandboxService, EveryActionOfEveryCompanyAnswersTheData) {
   const auto& data = demoData();
+  // Over all guides: the gaps real guides have, each shown somewhere.
+  int unopenable = 0, withoutSender = 0, withoutRecipient = 0, transportEnded = 0, transportOpen = 0, withoutWaste = 0;
   for (const auto& user : regularUsers()) {
     for (const AccessContextPtr& access : signIn(user["username"])) {
       SCOPED_TRACE(user["username"].get<std::string>() + " @ " + access->company());
@@ -176,9 +155,19 @@ TEST_F(SandboxService, EveryActionOfEveryCompanyAnswersTheData) {
           EXPECT_EQ(detail.guideDetail()->officialNumber(), guide.officialNumber());
           EXPECT_EQ(detail.guideDetail()->wasteCode(), guide.wasteCode());
           EXPECT_EQ(detail.guideDetail()->quantity(), guide.quantity());
+          withoutSender += detail.guideDetail()->senderEstablishment() ? 0 : 1;
+          withoutRecipient += detail.guideDetail()->recipientEstablishment() ? 0 : 1;
+          withoutWaste += detail.guideDetail()->wasteCode() ? 0 : 1;
+          (detail.guideDetail()->transportEndedAt() ? transportEnded : transportOpen) += 1;
         }
+        unopenable += static_cast<int>(std::count_if(guides.begin(), guides.end(), [](const GuideSummary& g) {
+          return g.guideId() <= 0;
+        }));
       }
     }
+  }
+  for (int count : {unopenable, withoutSender, withoutRecipient, transportEnded, transportOpen, withoutWaste}) {
+    EXPECT_GT(count, 0);
   }
 }
 

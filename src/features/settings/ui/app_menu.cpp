@@ -4,6 +4,7 @@
 
 #include "app/app_session_scope.h"
 #include "core/localization/ui/translate.h"
+#include "features/auth/ui/company_switch_page.h"
 #include "features/settings/ui/settings_page.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
@@ -12,26 +13,44 @@ namespace vdl {
 
 namespace {
 
+constexpr const char* kCompanyNameEntry = "company_name";
 constexpr const char* kSettingsEntry = "settings";
+constexpr const char* kCompanyEntry = "company";
+constexpr const char* kLogoutEntry = "logout";
 
-tk::Task<void> openSettings(Gtk::Widget* anchor, std::shared_ptr<bool> alive) {
+AccessContextPtr selectedCompany(const AppSessionScope* scope) {
+  return scope && scope->sessions ? scope->sessions->selectedCompany() : nullptr;
+}
+
+tk::Task<void> act(Gtk::Widget* anchor, std::shared_ptr<bool> alive, std::string value) {
   tk::Navigator* navigator = tk::Navigator::maybeOf(*anchor);
   if (!navigator) co_return;
-  auto route = SettingsPage::route();
-  co_await navigator->push(std::move(route));
-  if (!*alive) co_return;
-  // Entries that act after the settings close ("company", "logout") go here.
+  if (value == kSettingsEntry) co_await navigator->push(SettingsPage::route());
+  if (!*alive || !anchor->get_mapped()) co_return;
+  // Read again after the wait: the page around the button may have changed it.
+  const AppSessionScope* scope = AppSessionScope::maybeOf(*anchor);
+  if (!scope || !scope->sessions) co_return;
+  if (value == kCompanyEntry) {
+    co_await navigator->push(CompanySwitchPage::route(scope->sessions, scope->validateCompany));
+  } else if (value == kLogoutEntry) {
+    scope->sessions->clear();
+    if (!*alive || !anchor->get_mapped()) co_return;
+    auto done = navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+    (void)done;
+  }
 }
 
 }  // namespace
 
 std::vector<tk::MenuEntry> appMenuEntries(const AppSessionScope* scope) {
   std::vector<tk::MenuEntry> entries;
-  // TODO(company screens): with a selected company in scope->sessions, a
-  // disabled first entry with the company's display name, and after
-  // "Configurações" the entries "Trocar empresa" ("company") and "Sair" ("logout").
-  (void)scope;
+  const AccessContextPtr company = selectedCompany(scope);
+  if (company) entries.push_back({.value = kCompanyNameEntry, .label = company->companyName(), .enabled = false});
   entries.push_back({.value = kSettingsEntry, .label = tr(N_("Configurações"))});
+  if (company) {
+    entries.push_back({.value = kCompanyEntry, .label = tr(N_("Trocar empresa"))});
+    entries.push_back({.value = kLogoutEntry, .label = tr(N_("Sair"))});
+  }
   return entries;
 }
 
@@ -55,7 +74,7 @@ AppMenuButton::AppMenuButton() {
 AppMenuButton::~AppMenuButton() { *_alive = false; }
 
 void AppMenuButton::choose(const std::string& value) {
-  if (value == kSettingsEntry) tk::spawn(openSettings(this, _alive));
+  if (value == kSettingsEntry || value == kCompanyEntry || value == kLogoutEntry) tk::spawn(act(this, _alive, value));
 }
 
 }  // namespace vdl

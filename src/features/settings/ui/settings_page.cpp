@@ -194,6 +194,9 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
   _port->setText(std::to_string(_settings.port()));
   _port->entry().set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   _port->entry().set_width_chars(7);
+  // Room for five digits; the address takes the rest of the row.
+  _port->set_hexpand(false);
+  _port->set_size_request(140, -1);
   _port->setValidator([](const std::string& text) -> std::optional<std::string> {
     if (parsePrinterPort(text)) return std::nullopt;
     return tr(N_("Indique uma porta válida."));
@@ -277,7 +280,8 @@ void SettingsPage::setBusy(bool busy) {
     control->set_sensitive(!busy);
   }
   _progress->set_visible(busy);
-  if (busy && !_pulse) {
+  _pulse.reset();
+  if (busy) {
     _pulse = tk::SourceId(g_timeout_add(
         120,
         [](gpointer bar) -> gboolean {
@@ -285,8 +289,6 @@ void SettingsPage::setBusy(bool busy) {
           return G_SOURCE_CONTINUE;
         },
         _progress));
-  } else if (!busy) {
-    _pulse.reset();
   }
 }
 

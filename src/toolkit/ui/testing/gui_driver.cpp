@@ -3,6 +3,7 @@
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vdl::tk::testing {
@@ -53,6 +54,21 @@ void requireOperable(GtkWidget* widget) {
 
 GdkDevice* keyboard(GdkDisplay* display) { return gdk_seat_get_keyboard(gdk_display_get_default_seat(display)); }
 GdkDevice* pointer(GdkDisplay* display) { return gdk_seat_get_pointer(gdk_display_get_default_seat(display)); }
+
+// Delivers a press and its release as GTK delivers real input events.
+void pressAndRelease(GdkEventType press, GdkEventType release, GdkWindow* window, GdkDevice* device,
+                     const std::function<void(GdkEvent&)>& fill) {
+  for (const GdkEventType type : {press, release}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    event->any.send_event = TRUE;
+    fill(*event);
+    gdk_event_set_device(event, device);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  runPending();
+}
 
 GtkWidget* firstLabel(GtkWidget* widget) {
   if (GTK_IS_LABEL(widget)) return widget;
@@ -134,8 +150,12 @@ void activateMenuItem(const std::string& name) {
   }
   requireOperable(widget);
   GtkWidget* shell = gtk_widget_get_parent(widget);
-  gtk_menu_item_activate(GTK_MENU_ITEM(widget));
-  if (GTK_IS_MENU_SHELL(shell)) gtk_menu_shell_deactivate(GTK_MENU_SHELL(shell));
+  if (GTK_IS_MENU_SHELL(shell)) {
+    // What a click on the item does: the menu closes, then the item activates.
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(shell), widget, TRUE);
+  } else {
+    gtk_menu_item_activate(GTK_MENU_ITEM(widget));
+  }
   runPending();
 }
 
@@ -174,20 +194,13 @@ void pressKey(Gtk::Window& window, unsigned keyval, unsigned modifiers) {
     group = static_cast<guint8>(keys[0].group);
   }
   g_free(keys);
-  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(target));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.state = modifiers;
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode;
-    event->key.group = group;
-    gdk_event_set_device(event, keyboard(display));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-  runPending();
+  pressAndRelease(GDK_KEY_PRESS, GDK_KEY_RELEASE, target, keyboard(display), [&](GdkEvent& event) {
+    event.key.time = GDK_CURRENT_TIME;
+    event.key.state = modifiers;
+    event.key.keyval = keyval;
+    event.key.hardware_keycode = keycode;
+    event.key.group = group;
+  });
 }
 
 void pressMouseButton(Gtk::Widget& target, unsigned button) {
@@ -204,19 +217,12 @@ void pressMouseButton(Gtk::Widget& target, unsigned button) {
     y += allocation.y;
   }
   GdkDisplay* display = gdk_window_get_display(window);
-  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = button;
-    gdk_event_set_device(event, pointer(display));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-  runPending();
+  pressAndRelease(GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, window, pointer(display), [&](GdkEvent& event) {
+    event.button.time = GDK_CURRENT_TIME;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.button = button;
+  });
 }
 
 std::string widgetText(const std::string& name) {

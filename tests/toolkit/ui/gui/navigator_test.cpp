@@ -261,9 +261,15 @@ TEST_P(BackActionTest, PopsUnlessThePageRefuses) {
   EXPECT_TRUE(isShown("page:/"));
 }
 
+std::string triggerName(const ::testing::TestParamInfo<BackTrigger>& info) {
+  constexpr const char* kNames[] = {"Escape", "AltLeft", "MouseBackButton", "AppBarBackButton"};
+  return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTrigger, BackActionTest,
                          ::testing::Values(BackTrigger::escape, BackTrigger::altLeft, BackTrigger::mouseBackButton,
-                                           BackTrigger::appBarBackButton));
+                                           BackTrigger::appBarBackButton),
+                         triggerName);
 
 TEST_F(NavigatorTest, OtherKeysAndAFocusedFieldDoNotTriggerBack) {
   navigator->pushNamed("/a");

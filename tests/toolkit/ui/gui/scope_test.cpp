@@ -91,17 +91,32 @@ TEST_F(ScopeTest, ACustomComparisonDecidesForUncomparableValues) {
 
 TEST_F(ScopeTest, ADependantBuiltOutsideTheTreeHearsWhenItIsPlacedUnderAScope) {
   InheritedScope<Session>::provide(outer, Session{"ana"});
-  std::optional<std::string> seen;
+  InheritedScope<Session>::provide(inner, Session{"eva"});
+  std::vector<std::string> seen;
   auto& late = *Gtk::make_managed<Gtk::Label>("late");
-  EXPECT_EQ(InheritedScope<Session>::depend(late, [&](const Session* s) { seen = s ? s->user : "<none>"; }), nullptr);
+  EXPECT_EQ(InheritedScope<Session>::depend(late, [&](const Session* s) { seen.push_back(s ? s->user : "<none>"); }),
+            nullptr);
   inner.pack_start(late);
-  EXPECT_EQ(seen, "ana");
+  EXPECT_EQ(seen, std::vector<std::string>{"eva"});
   late.reference();  // keep it while it is out of the tree
   inner.remove(late);
-  EXPECT_EQ(seen, "<none>") << "out of the tree it is under no scope";
+  EXPECT_EQ(seen, std::vector<std::string>{"eva"}) << "leaving the window is no change of scope";
   outer.pack_start(late);
-  EXPECT_EQ(seen, "ana");
+  EXPECT_EQ(seen, (std::vector<std::string>{"eva", "ana"}));
   late.unreference();
+}
+
+TEST_F(ScopeTest, ADestroyedDependantHearsNothingMore) {
+  InheritedScope<Session>::provide(outer, Session{"ana"});
+  int calls = 0;
+  {
+    Gtk::Label local("local");
+    inner.pack_start(local);
+    InheritedScope<Session>::depend(local, [&](const Session*) { ++calls; });
+  }
+  InheritedScope<Session>::provide(outer, Session{"rui"});
+  InheritedScope<Session>::remove(outer);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(ScopeTest, LookupsCrossPopoversAndDialogs) {

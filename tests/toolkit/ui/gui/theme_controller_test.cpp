@@ -13,16 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// GTK for every test of this program; the display comes from the test script.
-class GtkEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
-    Gtk::Main::init_gtkmm_internals();
-  }
-};
-const auto* const kGtk = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
-
 Color backgroundOf(Gtk::Widget& widget) {
   GdkRGBA* rgba = nullptr;
   auto* context = widget.get_style_context()->gobj();

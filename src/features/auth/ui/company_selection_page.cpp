@@ -1,0 +1,120 @@
+#include "features/auth/ui/company_selection_page.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "core/localization/ui/localized_text.h"
+#include "core/widgets/provisional_logo.h"
+#include "features/session/auth_diagnostic.h"
+#include "features/session/memory_session_store.h"
+#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/max_width_box.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/navigator.h"
+#include "toolkit/ui/scaffold.h"
+
+namespace vdl {
+
+namespace {
+constexpr int kContentWidth = 560;
+}
+
+CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> companies,
+                                           std::shared_ptr<MemorySessionStore> sessions,
+                                           std::shared_ptr<AuthDiagnostic> diagnostic)
+    : _companies(std::move(companies)), _sessions(std::move(sessions)), _diagnostic(std::move(diagnostic)) {
+  auto* scaffold = Gtk::make_managed<tk::Scaffold>();
+  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
+      N_("Selecionar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+  column->set_margin_top(24);
+  column->set_margin_bottom(32);
+  column->set_margin_start(24);
+  column->set_margin_end(24);
+  auto* logo = Gtk::make_managed<ProvisionalLogo>();
+  logo->set_halign(Gtk::ALIGN_START);
+  column->pack_start(*logo, Gtk::PACK_SHRINK);
+  auto* heading = Gtk::make_managed<LocalizedText>(
+      N_("Escolha a empresa para continuar"), LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}});
+  heading->set_margin_top(12);
+  heading->set_margin_bottom(4);
+  column->pack_start(*heading, Gtk::PACK_SHRINK);
+
+  for (const AccessContextPtr& company : _companies) {
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_name("company_" + company->company());
+    button->get_style_context()->add_class(tk::css::kTonalButton);
+    auto* label = Gtk::make_managed<Gtk::Label>(company->companyName());
+    label->set_ellipsize(Pango::ELLIPSIZE_END);
+    button->add(*label);
+    button->set_tooltip_text(company->companyName());
+    button->signal_clicked().connect([this, company] { select(company); });
+    column->pack_start(*button, Gtk::PACK_SHRINK);
+    _buttons.push_back(button);
+  }
+
+  auto* cancelButton = Gtk::make_managed<Gtk::Button>();
+  cancelButton->set_name("company_cancel");
+  cancelButton->set_halign(Gtk::ALIGN_CENTER);
+  cancelButton->get_style_context()->add_class(tk::css::kTextButton);
+  cancelButton->add(*Gtk::make_managed<LocalizedText>(N_("Cancelar"), LocalizedText::Options{.styleClasses = {}, .wrap = false}));
+  cancelButton->signal_clicked().connect([this] { cancel(); });
+  column->pack_start(*cancelButton, Gtk::PACK_SHRINK);
+  _buttons.push_back(cancelButton);
+
+  auto* width = Gtk::make_managed<MaxWidthBox>(kContentWidth);
+  width->add(*column);
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller->add(*width);
+  scaffold->setBody(*scroller);
+  add(*scaffold);
+  show_all();
+
+  // Going back is never a plain pop: it is the cancel.
+  setWillPop([this]() -> tk::Task<bool> {
+    cancel();
+    co_return false;
+  });
+  // Left unfinished (not by a choice): the sign-in is dropped.
+  onLeave([this] {
+    if (!_moved) _sessions->clear();
+  });
+}
+
+CompanySelectionPage::~CompanySelectionPage() = default;
+
+void CompanySelectionPage::setLeaving() {
+  _leaving = true;
+  for (Gtk::Button* button : _buttons) button->set_sensitive(false);
+}
+
+void CompanySelectionPage::select(const AccessContextPtr& company) {
+  if (_leaving) return;
+  setLeaving();
+  _sessions->select(company);
+  _diagnostic->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
+                      AuthDiagnosticCode::contextSelected);
+  if (hasLeft()) return;
+  _diagnostic->finish();
+  _moved = true;
+  auto done = tk::Navigator::of(*this).pushReplacementNamed("/authorization/contexts");
+  (void)done;
+}
+
+void CompanySelectionPage::cancel() {
+  if (_leaving) return;
+  setLeaving();
+  _sessions->clear();
+  _diagnostic->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
+                      AuthDiagnosticCode::contextCancelled);
+  _diagnostic->finish();
+  auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+  (void)done;
+}
+
+}  // namespace vdl
