@@ -64,10 +64,28 @@ void addOptional(DatasetRow& row, const char* name, const std::optional<std::str
   if (value) row.add(name, *value);
 }
 
-// Offset of a page, and how many of `total` records it holds.
-std::pair<std::int64_t, std::int64_t> pageWindow(std::int64_t page, std::int64_t pageSize, std::int64_t total) {
+struct PageMessages {
+  const char* found;
+  const char* none;
+};
+
+// One page of the selected records: item Sequences continue the whole
+// selection, and the RESULT carries the page, its size and the total.
+template <typename T, typename Fill>
+Dataset pagedAnswer(MobAction action, const std::vector<T>& selected, std::int64_t page, std::int64_t pageSize,
+                    PageMessages messages, Fill fill) {
+  const std::int64_t total = static_cast<std::int64_t>(selected.size());
   const std::int64_t offset = (page - 1) * pageSize;
-  return {offset, std::clamp<std::int64_t>(total - offset, 0, pageSize)};
+  const std::int64_t count = std::clamp<std::int64_t>(total - offset, 0, pageSize);
+  std::vector<DatasetRow> items;
+  for (std::int64_t k = 0; k < count; ++k) {
+    DatasetRow row = itemRow(action, offset + k + 1);
+    fill(row, selected[static_cast<std::size_t>(offset + k)], page, pageSize);
+    items.push_back(std::move(row));
+  }
+  Dataset dataset = listAnswer(total == 0 ? messages.none : messages.found, std::move(items));
+  addPaging(dataset.result, page, pageSize, total);
+  return dataset;
 }
 
 }  // namespace
@@ -148,28 +166,19 @@ Dataset MobService::listStates() const {
 Dataset MobService::listLerCodes(const MobJob& job) const {
   const std::string search = job.search ? _folder.fold(*job.search) : "";
   const std::string searchCode = withoutSpaces(search);
-  std::vector<std::size_t> matches;
+  std::vector<const CodedText*> matches;
   for (std::size_t i = 0; i < _data.lerCodes.size(); ++i) {
     // Codes match from their start ("1302" finds 13 02 05*, not 19 13 02).
     const bool found = search.empty() || _lerKeys[i].description.find(search) != std::string::npos ||
                        (!searchCode.empty() && _lerKeys[i].code.rfind(searchCode, 0) == 0);
-    if (found) matches.push_back(i);
+    if (found) matches.push_back(&_data.lerCodes[i]);
   }
-  const std::int64_t page = job.page.value_or(1);
-  const std::int64_t pageSize = job.pageSize.value_or(100);
-  const std::int64_t total = static_cast<std::int64_t>(matches.size());
-  const auto [offset, count] = pageWindow(page, pageSize, total);
-  std::vector<DatasetRow> items;
-  for (std::int64_t k = 0; k < count; ++k) {
-    const CodedText& ler = _data.lerCodes[matches[static_cast<std::size_t>(offset + k)]];
-    DatasetRow row = itemRow(MobAction::listLerCodes, offset + k + 1);
-    okItem(row);
-    row.add("LerCode", ler.code).add("Description", ler.description);
-    items.push_back(std::move(row));
-  }
-  Dataset dataset = listAnswer(total == 0 ? "Não foram encontrados códigos LER." : "Códigos LER.", std::move(items));
-  addPaging(dataset.result, page, pageSize, total);
-  return dataset;
+  return pagedAnswer(MobAction::listLerCodes, matches, job.page.value_or(1), job.pageSize.value_or(100),
+                     {"Códigos LER.", "Não foram encontrados códigos LER."},
+                     [](DatasetRow& row, const CodedText* ler, std::int64_t, std::int64_t) {
+                       okItem(row);
+                       row.add("LerCode", ler->code).add("Description", ler->description);
+                     });
 }
 
 Dataset MobService::listOperations() const {
@@ -213,29 +222,19 @@ Dataset MobService::listGuides(const Session& session, const MobJob& job) const 
     if (job.dateTo && date > *job.dateTo) continue;
     selected.push_back(&guide);
   }
-  const std::int64_t page = job.page.value_or(1);
-  const std::int64_t pageSize = job.pageSize.value_or(25);
-  const std::int64_t total = static_cast<std::int64_t>(selected.size());
-  const auto [offset, count] = pageWindow(page, pageSize, total);
-  std::vector<DatasetRow> items;
-  for (std::int64_t k = 0; k < count; ++k) {
-    const Guide& guide = *selected[static_cast<std::size_t>(offset + k)];
-    DatasetRow row = itemRow(MobAction::listGuides, offset + k + 1);
-    row.add("GuideId", std::to_string(guide.guideId));
-    okItem(row);
-    row.add("Page", std::to_string(page)).add("PageSize", std::to_string(pageSize));
-    row.add("StateCode", guide.stateCode).add("StateDescription", guide.stateDescription);
-    row.add("StateAtUtc", guide.stateAt);
-    addOptional(row, "OfficialNumber", guide.officialNumber);
-    addOptional(row, "WasteCode", guide.wasteCode);
-    addOptional(row, "WasteDescription", guide.wasteDescription);
-    addOptional(row, "Quantity", guide.quantity);
-    items.push_back(std::move(row));
-  }
-  Dataset dataset = listAnswer(total == 0 ? "Não existem guias para os filtros indicados." : "Guias do contexto.",
-                               std::move(items));
-  addPaging(dataset.result, page, pageSize, total);
-  return dataset;
+  return pagedAnswer(MobAction::listGuides, selected, job.page.value_or(1), job.pageSize.value_or(25),
+                     {"Guias do contexto.", "Não existem guias para os filtros indicados."},
+                     [](DatasetRow& row, const Guide* guide, std::int64_t page, std::int64_t pageSize) {
+                       row.add("GuideId", std::to_string(guide->guideId));
+                       okItem(row);
+                       row.add("Page", std::to_string(page)).add("PageSize", std::to_string(pageSize));
+                       row.add("StateCode", guide->stateCode).add("StateDescription", guide->stateDescription);
+                       row.add("StateAtUtc", guide->stateAt);
+                       addOptional(row, "OfficialNumber", guide->officialNumber);
+                       addOptional(row, "WasteCode", guide->wasteCode);
+                       addOptional(row, "WasteDescription", guide->wasteDescription);
+                       addOptional(row, "Quantity", guide->quantity);
+                     });
 }
 
 Dataset MobService::getGuide(const Session& session, const MobJob& job) const {

@@ -368,7 +368,12 @@ void SandboxServer::deliverTruncated(SoupServerMessage* message, const Reply& re
 
 void SandboxServer::log(const std::string& line) const {
   if (_options.quiet) return;
-  std::printf("%s\n", line.c_str());
+  // Request texts (a user name) may hold control characters: one line per entry, whatever was sent.
+  std::string printable = line.substr(0, 400);
+  for (char& c : printable) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  std::printf("%s\n", printable.c_str());
   std::fflush(stdout);
 }
 

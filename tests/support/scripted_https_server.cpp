@@ -1,6 +1,5 @@
 #include "support/scripted_https_server.h"
 
-#include <dlfcn.h>
 #include <libsoup/soup.h>
 
 #include <fstream>
@@ -12,11 +11,6 @@
 namespace vdl::test {
 
 namespace {
-
-const bool kEarly = [] {
-  dlopen("libgnutls.so.30", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  return true;
-}();
 
 [[noreturn]] void fail(const std::string& what, const tk::GErrorPtr& error) {
   throw std::runtime_error("scripted HTTPS server: " + what + ": " + error.message());

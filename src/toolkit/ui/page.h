@@ -54,7 +54,9 @@ class Page : public Gtk::EventBox {
     });
     return controller;
   }
-  // Runs `action` when the page leaves, in the order added.
+  // Runs `action` when the page leaves, in the order added. A page destroyed
+  // without leaving a navigator runs them from ~Page, after the derived class
+  // is gone: leave actions must not call back into the page.
   void onLeave(std::function<void()> action);
 
   // Resumes after the first frame that shows this page: true, or false when

@@ -9,6 +9,7 @@
 
 #include "app/gui/app_harness.h"
 #include "app/theme/app_theme.h"
+#include "core/localization/app_translations.h"
 #include "core/localization/ui/language_menu_button.h"
 #include "features/session/auth_diagnostic.h"
 #include "features/settings/settings_controller.h"

@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "core/text/text_rules.h"
+
 namespace vdl::testing {
 
 namespace {
@@ -18,24 +20,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void appendUtf8(std::string& out, unsigned long codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
 }
 
 class Scanner {
@@ -139,7 +123,7 @@ class Scanner {
           for (int k = 0; k < (e == 'u' ? 4 : 8) && _at < _code.size() && hexDigit(_code[_at]) >= 0; ++k) {
             code = code * 16 + static_cast<unsigned long>(hexDigit(_code[_at++]));
           }
-          appendUtf8(value, code);
+          if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) text::appendUtf8(value, static_cast<char32_t>(code));
           break;
         }
         default:

@@ -25,14 +25,20 @@ std::vector<AccessContextPtr> companies(std::size_t count) {
   return out;
 }
 
-// Answers after a short wait with a scripted result, or fails when none is set.
+// Answers after a short wait with a scripted result, or fails when none is set;
+// records a stage in the trace as a real sign-in does.
 class ScriptedRepository : public AuthRepository {
  public:
   std::optional<AuthResult> answer;
   std::vector<std::pair<std::string, std::string>> calls;
+  std::shared_ptr<AuthDiagnostic> trace;
 
   tk::Task<AuthResult> signIn(std::string username, std::string password) override {
     calls.emplace_back(username, password);
+    if (trace) {
+      trace->accessDispatched();
+      trace->record(AuthDiagnosticStage::accessParser, AuthDiagnosticCategory::success, AuthDiagnosticCode::accessOk);
+    }
     co_await tk::delay(5ms);
     if (!answer) throw std::runtime_error("transport broke");
     co_return *answer;
@@ -46,7 +52,10 @@ class LoginControllerTest : public ::testing::Test {
   std::shared_ptr<LoginController> controller = std::make_shared<LoginController>(repository, trace, std::nullopt);
   int notifications = 0;
 
-  void SetUp() override { controller->addListener([this] { ++notifications; }); }
+  void SetUp() override {
+    repository->trace = trace;
+    controller->addListener([this] { ++notifications; });
+  }
 };
 
 TEST_F(LoginControllerTest, BlankFieldsAreRefusedWithoutSigningIn) {
@@ -145,11 +154,11 @@ TEST_F(LoginControllerTest, ResultAfterDisposeIsDropped) {
     co_await tk::nextIdle();
     c.dispose();
   }(*controller));
-  const int before = notifications;
   EXPECT_FALSE(tk::runUntilComplete(std::move(running)));
   EXPECT_TRUE(controller->submitting()) << "no state is touched after dispose";
   EXPECT_FALSE(controller->result());
-  EXPECT_EQ(notifications, before);
+  EXPECT_FALSE(trace->finished());
+  EXPECT_EQ(notifications, 1) << "only the start of the sign-in was announced";
   EXPECT_FALSE(tk::runUntilComplete(controller->submit("ana", "pw")));
   EXPECT_EQ(repository->calls.size(), 1U);
 }

@@ -15,6 +15,7 @@
 #include "features/settings/settings_controller.h"
 #include "features/settings/ui/settings_page.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
+#include "toolkit/core/theme_css.h"
 #include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/drop_down.h"

@@ -8,6 +8,8 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/window.h>
 
@@ -74,6 +76,26 @@ TEST_F(GuiDriverTest, OperatesControlsAsAUserAndRefusesWhatAUserCannot) {
   entry.hide();
   EXPECT_THROW(enterText("driver_entry", "x"), std::runtime_error);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuiDriverTest, ActivatesAMenuItemAsAClickDoes) {
+  Gtk::Menu menu;
+  auto& item = *Gtk::make_managed<Gtk::MenuItem>("Sair");
+  item.set_name("driver_menu_item");
+  menu.append(item);
+  menu.show_all();
+  int activated = 0;
+  bool menuOpenWhenActivated = true;
+  item.signal_activate().connect([&] {
+    ++activated;
+    menuOpenWhenActivated = menu.get_visible();
+  });
+  menu.popup_at_widget(&button, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  ASSERT_NE(waitForWidget("driver_menu_item"), nullptr);
+  activateMenuItem("driver_menu_item");
+  EXPECT_EQ(activated, 1);
+  EXPECT_FALSE(menuOpenWhenActivated) << "the menu closes before the item acts, as for a click";
+  EXPECT_FALSE(isShown("driver_menu_item"));
 }
 
 TEST_F(GuiDriverTest, SavesAScreenshotOfTheWindow) {
