@@ -65,8 +65,7 @@ const std::string& answer() {
 }
 
 vdl::MobResponseParser guideParser() {
-  return vdl::MobResponseParser(std::shared_ptr<const vdl::DatasetParserContract>(
-      &vdl::GuideDatasetParser::shared(), [](const vdl::DatasetParserContract*) {}));
+  return vdl::MobResponseParser(vdl::sharedDatasetParser(vdl::GuideDatasetParser::shared()));
 }
 
 void BM_BareLibxml2Parse(benchmark::State& state) {

@@ -13,12 +13,9 @@
 namespace {
 
 std::shared_ptr<const vdl::DatasetParserContract> parserFor(vdl::MobileAction action) {
-  const auto unowned = [](const vdl::DatasetParserContract& parser) {
-    return std::shared_ptr<const vdl::DatasetParserContract>(&parser, [](const vdl::DatasetParserContract*) {});
-  };
   if (action == vdl::MobileAction::getGuide) return std::make_shared<vdl::GuideDetailDatasetParser>(1);
-  if (action == vdl::MobileAction::listGuides) return unowned(vdl::GuideDatasetParser::shared());
-  return unowned(vdl::DatasetParser::shared());
+  if (action == vdl::MobileAction::listGuides) return vdl::sharedDatasetParser(vdl::GuideDatasetParser::shared());
+  return vdl::sharedDatasetParser(vdl::DatasetParser::shared());
 }
 
 }  // namespace

@@ -123,29 +123,34 @@ int main(int argc, char** argv) {
   }
   const std::string dataFile = arguments.data ? arguments.data : VDL_SANDBOX_DATA_DIR "/demo.json";
 
+  // Signals are caught before the sandbox says it listens, so a stop request
+  // that follows that line at once still ends it cleanly.
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  const auto quit = +[](gpointer loopPointer) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(loopPointer));
+    return G_SOURCE_CONTINUE;
+  };
+  const guint sigint = g_unix_signal_add(SIGINT, quit, loop);
+  const guint sigterm = g_unix_signal_add(SIGTERM, quit, loop);
+  const auto releaseLoop = [&] {
+    g_source_remove(sigint);
+    g_source_remove(sigterm);
+    g_main_loop_unref(loop);
+  };
   try {
     const DemoData data = vdl::sandbox::loadDemoData(dataFile);
     vdl::sandbox::SandboxServer server(data, options);
     server.start();
     printWelcome(data, server.port());
-
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    const auto quit = +[](gpointer loopPointer) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loopPointer));
-      return G_SOURCE_CONTINUE;
-    };
-    const guint sigint = g_unix_signal_add(SIGINT, quit, loop);
-    const guint sigterm = g_unix_signal_add(SIGTERM, quit, loop);
     g_main_loop_run(loop);
-    g_source_remove(sigint);
-    g_source_remove(sigterm);
-    g_main_loop_unref(loop);
     std::printf("verdalo-sandbox stopped.\n");
     std::fflush(stdout);
-    waitForWorkerThreads();
-    return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "verdalo-sandbox: %s\n", e.what());
+    releaseLoop();
     return 1;
   }
+  releaseLoop();
+  waitForWorkerThreads();
+  return 0;
 }

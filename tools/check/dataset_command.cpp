@@ -28,16 +28,13 @@ vdl::MobileAction actionArgument(const std::string& name) {
 // The parser the application gives the response parser for this action.
 std::shared_ptr<const vdl::DatasetParserContract> parserFor(vdl::MobileAction action,
                                                            std::optional<std::int64_t> guideId) {
-  const auto shared = [](const vdl::DatasetParserContract& parser) {
-    return std::shared_ptr<const vdl::DatasetParserContract>(&parser, [](const vdl::DatasetParserContract*) {});
-  };
   if (action == vdl::MobileAction::getGuide) {
     if (!guideId) throw UsageError("--guide-id is required for " + std::string(vdl::wireName(action)));
     return std::make_shared<vdl::GuideDetailDatasetParser>(*guideId);
   }
   if (guideId) throw UsageError("--guide-id applies to " + std::string(vdl::wireName(vdl::MobileAction::getGuide)));
-  if (action == vdl::MobileAction::listGuides) return shared(vdl::GuideDatasetParser::shared());
-  return shared(vdl::DatasetParser::shared());
+  if (action == vdl::MobileAction::listGuides) return vdl::sharedDatasetParser(vdl::GuideDatasetParser::shared());
+  return vdl::sharedDatasetParser(vdl::DatasetParser::shared());
 }
 
 int runDataset(const std::vector<std::string>& args) {

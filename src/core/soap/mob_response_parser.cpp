@@ -43,9 +43,12 @@ bool isPlainDataset(const xmlNode* root) {
 
 }  // namespace
 
-MobResponseParser::MobResponseParser()
-    : _datasetParser(std::shared_ptr<const DatasetParserContract>(&DatasetParser::shared(),
-                                                                  [](const DatasetParserContract*) {})) {}
+std::shared_ptr<const DatasetParserContract> sharedDatasetParser(const DatasetParserContract& instance) {
+  // The instance lives for the whole program; the pointer owns nothing.
+  return std::shared_ptr<const DatasetParserContract>(&instance, [](const DatasetParserContract*) {});
+}
+
+MobResponseParser::MobResponseParser() : _datasetParser(sharedDatasetParser(DatasetParser::shared())) {}
 
 MobResponseParser::MobResponseParser(std::shared_ptr<const DatasetParserContract> datasetParser)
     : _datasetParser(std::move(datasetParser)) {}

@@ -21,6 +21,10 @@
 
 namespace vdl {
 
+// One of the shared stateless dataset parsers (DatasetParser::shared(),
+// GuideDatasetParser::shared()) as the pointer MobResponseParser holds.
+std::shared_ptr<const DatasetParserContract> sharedDatasetParser(const DatasetParserContract& instance);
+
 class MobResponseParser {
  public:
   // Over the shared DatasetParser.

@@ -1,6 +1,6 @@
 // The application root in a real window: start-up in the stored settings, the
-// not-found page while no screen owns "/", settings changes reaching the open
-// page at once, and what the root leaves behind when it goes.
+// not-found page of unknown names, settings changes reaching the open page at
+// once, and what the root leaves behind when it goes.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -37,6 +37,12 @@ tk::Scaffold& currentScaffold(AppHarness& app) {
   return dynamic_cast<tk::Scaffold&>(*page->get_children().front());
 }
 
+// Opens a name that is in no row of the route table.
+void openUnknownRoute(AppHarness& app) {
+  auto pushed = app.navigator().pushNamed("/no/such/page");
+  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+}
+
 class AppRootTest : public ::testing::Test {
  protected:
   void SetUp() override { fs::remove_all(fs::path(vdl::testing::settingsFile()).parent_path()); }
@@ -49,22 +55,23 @@ class AppRootTest : public ::testing::Test {
   }
 };
 
-TEST_F(AppRootTest, WithNothingStoredStartsOnTheNotFoundPageInPortugueseAndTheSystemTheme) {
+TEST_F(AppRootTest, WithNothingStoredStartsOnTheStartRouteInPortugueseAndTheSystemTheme) {
   AppHarness app;
   EXPECT_EQ(SettingsController::instance().languageCode(), "pt-PT");
   EXPECT_EQ(tk::ThemeController::instance().mode(), tk::ThemeMode::system);
   EXPECT_EQ(tk::currentLocale(), "pt-PT");
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
-  EXPECT_EQ(widgetText("not_found_title"), "Página não encontrada");
-  EXPECT_EQ(widgetText("not_found_message"), "Esta página não está disponível no protótipo.");
   EXPECT_EQ(app.navigator().routeNames(), std::vector<std::string>{"/"});
   EXPECT_FALSE(fs::exists(vdl::testing::settingsFile()));  // loading writes nothing back
+
+  openUnknownRoute(app);
+  EXPECT_EQ(widgetText("not_found_title"), "Página não encontrada");
+  EXPECT_EQ(widgetText("not_found_message"), "Esta página não está disponível no protótipo.");
 }
 
 TEST_F(AppRootTest, StartsInTheStoredLanguageAndTheme) {
   storeSettings(R"({"language":"de","theme":"dark"})");
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+  openUnknownRoute(app);
   EXPECT_EQ(tk::currentLocale(), "de");
   EXPECT_EQ(tk::ThemeController::instance().activeBrightness(), tk::Brightness::dark);
   EXPECT_EQ(tk::ThemeController::instance().activeTheme(), AppTheme::dark());
@@ -75,7 +82,7 @@ TEST_F(AppRootTest, UnreadableStoreStartsWithTheDefaults) {
   fs::create_directories(fs::path(vdl::testing::settingsFile()).parent_path());
   std::ofstream(vdl::testing::settingsFile()) << "{ cut short";
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+  openUnknownRoute(app);
   EXPECT_EQ(SettingsController::instance().languageCode(), "pt-PT");
   std::ifstream in(vdl::testing::settingsFile());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ cut short");
@@ -83,7 +90,7 @@ TEST_F(AppRootTest, UnreadableStoreStartsWithTheDefaults) {
 
 TEST_F(AppRootTest, SettingsChangesReachTheOpenPageAtOnce) {
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+  openUnknownRoute(app);
   auto saved = SettingsController::instance().setLanguage("fr");
   runPending();
   EXPECT_EQ(widgetText("not_found_home"), AppTranslations::text("fr", "Voltar ao início"));
@@ -96,9 +103,7 @@ TEST_F(AppRootTest, SettingsChangesReachTheOpenPageAtOnce) {
 
 TEST_F(AppRootTest, BackToTheStartLeavesOneRoute) {
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
-  auto pushed = app.navigator().pushNamed("/no/such/page");
-  runPending();
+  openUnknownRoute(app);
   EXPECT_EQ(app.navigator().routeNames(), (std::vector<std::string>{"/", "/no/such/page"}));
   click("not_found_home");
   ASSERT_TRUE(runUntil([&] { return app.navigator().routeNames().size() == 1; }));
@@ -119,7 +124,7 @@ TEST_F(AppRootTest, DetachClosesTheTraceAndDestroyingTheRootEmptiesTheStore) {
 
 TEST_F(AppRootTest, AppMenuOffersTheSettingsAndOpensThemOnTop) {
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+  openUnknownRoute(app);
   // No company is chosen yet: the settings are the only entry.
   const auto entries = appMenuEntries(AppSessionScope::maybeOf(*app.navigator().current()->page()));
   ASSERT_EQ(entries.size(), 1u);
@@ -139,7 +144,7 @@ TEST_F(AppRootTest, AppMenuOffersTheSettingsAndOpensThemOnTop) {
 
 TEST_F(AppRootTest, LanguageMenuListsTheElevenLanguagesAndSwitches) {
   AppHarness app;
-  ASSERT_NE(waitForWidget("not_found_home"), nullptr);
+  openUnknownRoute(app);
   auto* language = Gtk::make_managed<LanguageMenuButton>();
   currentScaffold(app).appBar().addAction(*language);
   language->show();

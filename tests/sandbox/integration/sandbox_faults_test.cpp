@@ -45,8 +45,10 @@ Expectation expectationFor(const std::string& fault) {
   return table.at(fault);
 }
 
-// The short deadline the transport gets here, below every delay used.
-constexpr auto kDeadline = 2500ms;
+// The deadline of the delay faults' requests, below every delay used; the
+// others get the production deadline, so that a busy machine cannot turn their
+// fault into a timeout.
+constexpr auto kShortDeadline = 2500ms;
 
 // Held (delayed) answers must not keep the sandbox from stopping cleanly.
 class SandboxFaults : public SharedSandboxTest {
@@ -59,10 +61,11 @@ class SandboxFaults : public SharedSandboxTest {
   };
 
   // One request through the application's own transport over HTTPS.
-  Outcome send(const std::string& session, MobileAction action, const MobileJobParameters& parameters = {}) {
+  Outcome send(const std::string& session, MobileAction action, const MobileJobParameters& parameters = {},
+               std::chrono::milliseconds deadline = net::kExchangeTimeout) {
     SoapMobTransport transport(AccessConfiguration("https://localhost:" + std::to_string(_sandbox->port()) + "/service.asmx",
                                                    kCaFile),
-                               responseParserFor(action, parameters), kDeadline);
+                               responseParserFor(action, parameters), deadline);
     Outcome outcome;
     try {
       outcome.dataset = tk::runUntilComplete(
@@ -104,7 +107,7 @@ TEST_F(SandboxFaults, EachControlFaultSpoilsTheNextAnswerOnly) {
     std::string command = R"({"fault":")" + fault + R"(","scope":"next")";
     if (fault == "delay") command += R"(,"seconds":5)";
     service.control(command + "}");
-    expectFailure(send(session, action, parameters), fault);
+    expectFailure(send(session, action, parameters, fault == "delay" ? kShortDeadline : net::kExchangeTimeout), fault);
     const Outcome after = send(session, action, parameters);
     EXPECT_TRUE(after.dataset && after.dataset->result().success()) << "the fault was used up";
   }
@@ -118,8 +121,11 @@ TEST_F(SandboxFaults, EachFaultUserGetsFaultyAnswers) {
     SCOPED_TRACE(username);
     const std::string session = sessionOf(username);  // signing in is never spoiled
     const MobileJobParameters guides{.contextId = firstContextOf(username), .page = 1, .pageSize = 25};
+    if (fault == "delay") {
+      expectFailure(send(session, MobileAction::listGuides, guides, kShortDeadline), fault);
+      continue;  // one held answer is enough
+    }
     expectFailure(send(session, MobileAction::listGuides, guides), fault);
-    if (fault == "delay") continue;  // one held answer is enough
     expectFailure(send(session, MobileAction::listLerCodes, {.page = 1, .pageSize = 25}), fault);
   }
 }

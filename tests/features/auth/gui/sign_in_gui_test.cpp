@@ -13,6 +13,7 @@
 #include "features/settings/settings_controller.h"
 #include "features/settings/ui/app_menu.h"
 #include "app/app_session_scope.h"
+#include "core/localization/ui/translate.h"
 #include "toolkit/ui/page.h"
 #include "sandbox/integration/plain_https_client.h"
 #include "sandbox/integration/sandbox_process.h"
@@ -111,7 +112,7 @@ TEST_F(SignInGuiTest, KeyboardMovesToPasswordAndSubmits) {
 TEST_F(SignInGuiTest, RefusedSignInKeepsUsernameAndEmptiesPassword) {
   signIn("ana.silva", "wrong");
   ASSERT_TRUE(runUntil([] { return isShown("login_message"); }, 20s));
-  EXPECT_EQ(widgetText("login_message"), kRefused);
+  EXPECT_EQ(widgetText("login_message"), tr(kRefused));
   EXPECT_EQ(entryText("login_username"), "ana.silva");
   EXPECT_EQ(entryText("login_password"), "");
   EXPECT_EQ(currentRoute(), "/");
@@ -124,8 +125,8 @@ TEST_F(SignInGuiTest, BlankFieldsShowFieldMessages) {
   click("login_submit");
   EXPECT_TRUE(isShown("login_username_error"));
   EXPECT_TRUE(isShown("login_password_error"));
-  EXPECT_EQ(widgetText("login_username_error"), "Informe o utilizador.");
-  EXPECT_EQ(widgetText("login_password_error"), "Informe a senha.");
+  EXPECT_EQ(widgetText("login_username_error"), tr("Informe o utilizador."));
+  EXPECT_EQ(widgetText("login_password_error"), tr("Informe a senha."));
 }
 
 TEST_F(SignInGuiTest, ServiceFaultShowsItsFailureMessage) {
@@ -136,17 +137,18 @@ TEST_F(SignInGuiTest, ServiceFaultShowsItsFailureMessage) {
             200U);
   signIn("ana.silva", "ana.demo");
   ASSERT_TRUE(runUntil([] { return isShown("login_message"); }, 20s));
-  EXPECT_EQ(widgetText("login_message"), std::string(message(AuthFailureKind::soapFault)));
+  EXPECT_EQ(widgetText("login_message"), tr(message(AuthFailureKind::soapFault)));
   EXPECT_EQ(entryText("login_password"), "");
 }
 
 TEST_F(SignInGuiTest, EnterTwiceSendsOneSignIn) {
   enterText("login_username", "ana.silva");
   enterText("login_password", "ana.demo");
-  click("login_submit");
-  EXPECT_FALSE(requireWidget("login_submit").get_sensitive());
-  EXPECT_TRUE(isShown("login_progress"));
-  EXPECT_THROW(click("login_submit"), std::runtime_error) << "the button is disabled while signing in";
+  auto& submit = dynamic_cast<Gtk::Button&>(requireWidget("login_submit"));
+  submit.clicked();
+  EXPECT_FALSE(submit.get_sensitive()) << "disabled while signing in";
+  EXPECT_TRUE(requireWidget("login_progress").get_visible());
+  submit.clicked();  // a second press that slipped through still sends nothing
   ASSERT_TRUE(waitForRoute("/authorization/contexts"));
   EXPECT_EQ(app().diagnostic()->accessDispatches(), 1);
 }
@@ -164,8 +166,11 @@ TEST_F(SignInGuiTest, ThreeCompaniesChooseTheSecond) {
 
 TEST_F(SignInGuiTest, BackOnCompanyChoiceReturnsToEmptyLogin) {
   chooseSecondCompany();
-  auto back = navigator().maybePop();
-  (void)back;
+  // The company choice is the only route, so the toolkit's back action has
+  // nothing to pop; the page's own back handler is asked directly.
+  auto* page = dynamic_cast<tk::Page*>(navigator().current()->page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(tk::runUntilComplete(page->willPop())) << "back is refused and turned into the cancel";
   ASSERT_TRUE(waitForRoute("/"));
   ASSERT_TRUE(waitForWidget("login_username"));
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"});
@@ -220,7 +225,7 @@ TEST_F(SignInGuiTest, SwitchRefusedKeepsOldCompanyWithMessage) {
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/authorization/contexts"});
   EXPECT_EQ(app().sessions()->selectedCompany(), companies[1]);
   EXPECT_TRUE(runUntil([] {
-    return widgetText("vdl_message_text") == "Não foi possível trocar de empresa. A empresa anterior foi restaurada.";
+    return widgetText("vdl_message_text") == tr("Não foi possível trocar de empresa. A empresa anterior foi restaurada.");
   }));
 }
 
