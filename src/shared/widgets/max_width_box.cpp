@@ -1,5 +1,7 @@
 #include "shared/widgets/max_width_box.h"
 
+#include <gtkmm/scrolledwindow.h>
+
 #include <algorithm>
 
 namespace vdl {
@@ -46,6 +48,15 @@ void MaxWidthBox::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Allocation inner(allocation.get_x() + std::max(0, (allocation.get_width() - width) / 2), allocation.get_y(),
                         width, allocation.get_height());
   child->size_allocate(inner);
+}
+
+Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth) {
+  auto* width = Gtk::make_managed<MaxWidthBox>(maxWidth);
+  width->add(column);
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller->add(*width);
+  return *scroller;
 }
 
 }  // namespace vdl

@@ -5,6 +5,10 @@
 
 #include <gtkmm/bin.h>
 
+namespace Gtk {
+class ScrolledWindow;
+}
+
 namespace vdl {
 
 class MaxWidthBox : public Gtk::Bin {
@@ -22,5 +26,9 @@ class MaxWidthBox : public Gtk::Bin {
  private:
   int _maxWidth;
 };
+
+// The usual page body: `column` at most `maxWidth` wide, centred, scrolling
+// vertically when the window is short. Managed; the caller adds it to a page.
+Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth);
 
 }  // namespace vdl

@@ -45,7 +45,11 @@ void openUnknownRoute(AppHarness& app) {
 
 class AppRootTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::remove_all(fs::path(vdl::testing::settingsFile()).parent_path()); }
+  void SetUp() override {
+    fs::remove_all(fs::path(vdl::testing::settingsFile()).parent_path());
+    // The shared settings outlive each test's root; start from the defaults, as a new process does.
+    tk::runUntilComplete(SettingsController::instance().load());
+  }
   void TearDown() override {
     // Lets every queued write finish before the next test clears the folder.
     try {
@@ -139,7 +143,7 @@ TEST_F(AppRootTest, AppMenuOffersTheSettingsAndOpensThemOnTop) {
   ASSERT_NE(waitForWidget("vdl_menu_item_settings"), nullptr);
   activateMenuItem("vdl_menu_item_settings");
   ASSERT_NE(waitForWidget("settings_save"), nullptr);
-  EXPECT_EQ(app.navigator().routeNames().size(), 2u);
+  EXPECT_EQ(app.navigator().routeNames(), (std::vector<std::string>{"/", "/no/such/page", "settings"}));
 }
 
 TEST_F(AppRootTest, LanguageMenuListsTheElevenLanguagesAndSwitches) {

@@ -3,14 +3,13 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
-#include <gtkmm/progressbar.h>
-#include <gtkmm/scrolledwindow.h>
 
 #include "core/localization/app_language.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "core/text/text_rules.h"
 #include "shared/widgets/max_width_box.h"
+#include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -117,12 +116,7 @@ SettingsPage::SettingsPage() : _settings(SettingsController::instance()) {
   tk::listenWhileAlive(*version, _settings, [version] { version->set_text(versionLine()); });
   version->set_text(versionLine());
 
-  auto* width = Gtk::make_managed<MaxWidthBox>(kContentWidth);
-  width->add(*column);
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->add(*width);
-  scaffold->setBody(*scroller);
+  scaffold->setBody(scrollingColumn(*column, kContentWidth));
   add(*scaffold);
   show_all();
 
@@ -219,9 +213,8 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
   buttons->pack_start(*_test, Gtk::PACK_SHRINK);
   body.pack_start(*buttons, Gtk::PACK_SHRINK);
 
-  _progress = Gtk::make_managed<Gtk::ProgressBar>();
+  _progress = Gtk::make_managed<PulsingProgressBar>();
   _progress->set_name("settings_progress");
-  _progress->set_no_show_all(true);
   body.pack_start(*_progress, Gtk::PACK_SHRINK);
 }
 
@@ -279,17 +272,7 @@ void SettingsPage::setBusy(bool busy) {
            &_printerField->dropDown(), &_paperField->dropDown(), _host, _port, _save, _test}) {
     control->set_sensitive(!busy);
   }
-  _progress->set_visible(busy);
-  _pulse.reset();
-  if (busy) {
-    _pulse = tk::SourceId(g_timeout_add(
-        120,
-        [](gpointer bar) -> gboolean {
-          static_cast<Gtk::ProgressBar*>(bar)->pulse();
-          return G_SOURCE_CONTINUE;
-        },
-        _progress));
-  }
+  _progress->setRunning(busy);
 }
 
 tk::Task<void> SettingsPage::saveChoice(SettingsPage* page, std::shared_ptr<bool> alive, tk::Task<void> save) {

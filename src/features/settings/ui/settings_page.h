@@ -13,7 +13,6 @@
 #include <string>
 
 #include "features/settings/printer_backend_io.h"
-#include "toolkit/core/gobject_ptr.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/route.h"
@@ -21,13 +20,13 @@
 namespace Gtk {
 class Box;
 class Button;
-class ProgressBar;
 }  // namespace Gtk
 
 namespace vdl {
 
 class SettingsController;
 class LocalizedText;
+class PulsingProgressBar;
 namespace tk {
 class DropDown;
 class DropDownField;
@@ -70,8 +69,7 @@ class SettingsPage : public tk::Page {
   Gtk::Button* _test = nullptr;
   LocalizedText* _saveLabel = nullptr;
   LocalizedText* _testLabel = nullptr;
-  Gtk::ProgressBar* _progress = nullptr;
-  tk::SourceId _pulse;
+  PulsingProgressBar* _progress = nullptr;
   bool _busy = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -280,6 +280,70 @@ TEST_F(SettingsScreenTest, EmptyHostIsRefusedAndARefusedSaveIsReported) {
   EXPECT_EQ(settings().host(), "printer.local");  // kept in memory for the run
 }
 
+TEST_F(SettingsScreenTest, StoredBluetoothHidesTheAddressAndTheTestPrintFailsAfterSaving) {
+  settings().setPrinter(PrinterConnection::bluetooth);
+  openSettings();
+  EXPECT_FALSE(isShown("settings_host"));
+  EXPECT_FALSE(isShown("settings_port"));
+  EXPECT_NE(findWidget("settings_printer_bluetooth"), nullptr);
+  click("settings_test_print");
+  ASSERT_TRUE(runUntil([] { return messageShown().has_value(); }));
+  EXPECT_EQ(messageShown(), "Não foi possível imprimir. Verifique a impressora e as permissões.");
+  EXPECT_NE(readFile(vdl::testing::settingsFile()).find(R"(\"printer\":\"bluetooth\")"), std::string::npos);
+}
+
+// A listener whose accept queue is full and never drained: a new connection
+// waits in its handshake until the listener closes, then is refused.
+class StalledListener {
+ public:
+  StalledListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(_listener, 0);
+    socklen_t length = sizeof address;
+    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    for (int& filler : _fillers) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+  }
+  ~StalledListener() {
+    close();
+    for (int filler : _fillers) ::close(filler);
+  }
+  void close() {
+    if (_listener >= 0) ::close(std::exchange(_listener, -1));
+  }
+  int port() const { return _port; }
+
+ private:
+  int _listener = -1;
+  int _port = 0;
+  int _fillers[2] = {-1, -1};
+};
+
+TEST_F(SettingsScreenTest, LeavingWhileATestPrintRunsShowsNothing) {
+  StalledListener printer;
+  openSettings();
+  enterText("settings_host", "127.0.0.1");
+  enterText("settings_port", std::to_string(printer.port()));
+  click("settings_test_print");
+  ASSERT_TRUE(runUntil([] { return isShown("settings_progress"); }));
+  runFor(300ms);
+  ASSERT_TRUE(isShown("settings_progress"));  // still connecting
+
+  _app->navigator().pop();
+  runPending();
+  printer.close();  // the connection now fails
+  runFor(3000ms);
+  EXPECT_EQ(messageShown(), std::nullopt);
+  EXPECT_EQ(_app->navigator().routeNames(), std::vector<std::string>{"/"});
+}
+
 TEST_F(SettingsScreenTest, Screenshots) {
   openSettings();
   screenshot("settings-light-pt-PT");
