@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/localization/app_language.h"
+#include "core/localization/settings_listener.h"
 #include "features/settings/memory_preference_store.h"
 #include "toolkit/core/awaitables.h"
 
@@ -260,6 +261,25 @@ TEST(SettingsSave, UnavailableStoreFailsTheSaveAndIsAskedAgainNextTime) {
   EXPECT_NO_THROW(runUntilComplete(settings.setTheme(tk::ThemeMode::light)));
   EXPECT_EQ(attempts, 2);
   EXPECT_NE(store->getString(kKey)->find(R"("theme":"light")"), std::string::npos);
+}
+
+class CountingListener : public SettingsListener {
+ public:
+  explicit CountingListener(SettingsController& settings) : SettingsListener(settings) {}
+  int changes = 0;
+
+ private:
+  void settingsChanged() override { ++changes; }
+};
+
+TEST(SettingsListenerMixin, HearsEveryChangeWhileItLives) {
+  SaveFixture f;
+  auto listener = std::make_unique<CountingListener>(f.settings);
+  runUntilComplete(f.settings.setLanguage("ca"));
+  runUntilComplete(f.settings.load());
+  EXPECT_EQ(listener->changes, 2);
+  listener.reset();
+  EXPECT_NO_THROW(runUntilComplete(f.settings.setLanguage("gl")));  // nobody left to call
 }
 
 }  // namespace
