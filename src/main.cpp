@@ -2,6 +2,8 @@
 // view. It loads the stored settings before the root exists, so the first
 // frame already shows the stored language and theme.
 
+#include <glib.h>
+
 #include <memory>
 
 #include "app/verdalo_app.h"
@@ -18,8 +20,10 @@ vdl::tk::Task<void> startApp(vdl::tk::AppHost* host) {
   auto& settings = vdl::SettingsController::instance();
   try {
     co_await settings.load();
-  } catch (const std::exception&) {
-    // An unavailable or unreadable store: the defaults stay in force.
+  } catch (const std::exception& error) {
+    // An unavailable or unreadable store: the defaults stay in force. The text
+    // names the file and the reason, nothing the user typed.
+    g_warning("settings not loaded: %s", error.what());
   }
   host->runApp(std::make_unique<vdl::VerdaloApp>(*host));
 }
