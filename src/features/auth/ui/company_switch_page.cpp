@@ -4,12 +4,12 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/progressbar.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "shared/widgets/max_width_box.h"
+#include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/message_bar.h"
@@ -55,9 +55,8 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   column->pack_start(*single, Gtk::PACK_SHRINK);
   _entries = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   column->pack_start(*_entries, Gtk::PACK_SHRINK);
-  _progress = Gtk::make_managed<Gtk::ProgressBar>();
+  _progress = Gtk::make_managed<PulsingProgressBar>();
   _progress->set_name("company_switch_progress");
-  _progress->set_no_show_all(true);
   column->pack_start(*_progress, Gtk::PACK_SHRINK);
   _error = Gtk::make_managed<Gtk::Label>();
   _error->set_name("company_switch_error");
@@ -68,12 +67,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   _error->get_style_context()->add_class(tk::css::kErrorText);
   column->pack_start(*_error, Gtk::PACK_SHRINK);
 
-  auto* width = Gtk::make_managed<MaxWidthBox>(kContentWidth);
-  width->add(*column);
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->add(*width);
-  scaffold->setBody(*scroller);
+  scaffold->setBody(scrollingColumn(*column, kContentWidth));
   add(*scaffold);
   show_all();
 
@@ -127,17 +121,7 @@ void CompanySwitchPage::rebuildEntries() {
 
 void CompanySwitchPage::update() {
   for (Gtk::Button* button : _buttons) button->set_sensitive(!_busy);
-  _progress->set_visible(_busy);
-  _pulse.reset();
-  if (_busy) {
-    _pulse = tk::SourceId(g_timeout_add(
-        120,
-        [](gpointer bar) -> gboolean {
-          static_cast<Gtk::ProgressBar*>(bar)->pulse();
-          return G_SOURCE_CONTINUE;
-        },
-        _progress));
-  }
+  _progress->setRunning(_busy);
   _error->set_text(_errorText ? tr(*_errorText) : "");
   _error->set_visible(_errorText.has_value());
 }

@@ -21,10 +21,11 @@ namespace Gtk {
 class Box;
 class Button;
 class Label;
-class ProgressBar;
 }  // namespace Gtk
 
 namespace vdl {
+
+class PulsingProgressBar;
 
 class CompanySwitchPage : public tk::Page {
  public:
@@ -45,10 +46,9 @@ class CompanySwitchPage : public tk::Page {
   CompanySwitchService _service;
   Gtk::Box* _entries = nullptr;
   Gtk::Widget* _single = nullptr;
-  Gtk::ProgressBar* _progress = nullptr;
+  PulsingProgressBar* _progress = nullptr;
   Gtk::Label* _error = nullptr;
   std::vector<Gtk::Button*> _buttons;
-  tk::SourceId _pulse;
   bool _busy = false;
   std::optional<std::string> _errorText;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
