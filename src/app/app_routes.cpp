@@ -1,15 +1,125 @@
 #include "app/app_routes.h"
 
+#include <array>
+#include <string_view>
+
+#include "app/guarded_page.h"
 #include "app/not_found_page.h"
+#include "core/soap/mob_client.h"
 #include "features/auth/ui/company_selection_page.h"
 #include "features/auth/ui/login_page.h"
+#include "features/authorization/authorized_context_controller.h"
+#include "features/authorization/ui/authorized_context_page.h"
+#include "features/dashboard/ui/profile_dashboard_page.h"
+#include "features/session/auth_diagnostic.h"
 #include "features/session/memory_session_store.h"
+#include "features/session/operational_context_check.h"
+#include "shared/widgets/profile_style.h"
+#include "toolkit/ui/navigator.h"
 
 namespace vdl {
 
+namespace {
+
+using PageAction = std::function<void(Gtk::Widget& page)>;
+
+// Names that once were screens; they only lead back into the flow.
+constexpr std::array<std::string_view, 6> kClosedNames{"/demo",      "/profiles",         "/profiles/transport",
+                                                       "/dashboard", "/dashboard/option", "/central"};
+
+bool isClosedName(std::string_view name) {
+  for (const std::string_view closed : kClosedNames)
+    if (name == closed) return true;
+  return false;
+}
+
+// A route whose page only redirects.
+tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteContext& context, RouteRedirect redirect) {
+  return tk::Route::create(settings, [sessions = context.sessions, redirect](tk::Route&) {
+    return std::make_unique<GuardedPage>(sessions, [redirect] { return std::optional(redirect); }, nullptr);
+  });
+}
+
+// A new Mob client over the store at each call; a missing or invalid endpoint
+// fails inside the controller that asks for the client.
+AuthorizedContextController::ClientFactory mobClientFactory(const AppRouteContext& context) {
+  return [sessions = context.sessions, endpoint = context.endpoint] {
+    return std::make_unique<MobClient>(*sessions,
+                                       SoapMobTransport(endpoint ? *endpoint : AccessConfiguration(), MobResponseParser()));
+  };
+}
+
+// Sign-out: empty the store and the trace, then the login alone.
+PageAction logoutAction(const AppRouteContext& context) {
+  return [sessions = context.sessions, diagnostic = context.diagnostic](Gtk::Widget& page) {
+    // The navigator first: clearing the store makes the page's guard take it away.
+    tk::Navigator* navigator = tk::Navigator::maybeOf(page);
+    sessions->clear();
+    diagnostic->clear();
+    if (navigator) (void)navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+  };
+}
+
+tk::RoutePtr authorizedContextRoute(const tk::RouteSettings& settings, const AppRouteContext& context) {
+  context.sessions->clearAuthorization();
+  auto controller = std::make_shared<AuthorizedContextController>(*context.sessions, mobClientFactory(context));
+  const auto* entry = std::any_cast<AuthorizedEntry>(&settings.arguments);
+  const bool autoLoad = !(entry && *entry == AuthorizedEntry::manualRecovery);
+  return tk::Route::create(settings, [context, controller, autoLoad](tk::Route&) {
+    const auto sessions = context.sessions;
+    return std::make_unique<GuardedPage>(
+        sessions,
+        [sessions]() -> std::optional<RouteRedirect> {
+          if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+          return std::nullopt;
+        },
+        [controller, logout = logoutAction(context), autoLoad] {
+          return std::make_unique<AuthorizedContextPage>(controller, logout, autoLoad);
+        });
+  });
+}
+
+tk::RoutePtr profileRoute(const tk::RouteSettings& settings, const AppRouteContext& context,
+                          AuthorizedProfile profile) {
+  return tk::Route::create(settings, [context, profile](tk::Route&) {
+    const auto sessions = context.sessions;
+    const auto guard = [sessions, profile]() -> std::optional<RouteRedirect> {
+      if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+      const AuthorizedContextPtr& chosen = sessions->selectedOperationalContext();
+      if (hasSelectedOperationalContext(*sessions) && chosen->profile() == profile) return std::nullopt;
+      if (profile == AuthorizedProfile::producer) return RouteRedirect{"/authorization/contexts", std::nullopt};
+      return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+    };
+    const auto build = [context, profile] {
+      ProfileDashboardPage::Options options;
+      options.title = profileStyle(profile).title;
+      options.onLogout = logoutAction(context);
+      options.producerHome = profile == AuthorizedProfile::producer;
+      options.recipientHome = profile == AuthorizedProfile::recipient;
+      options.managerHome = profile == AuthorizedProfile::transporter;
+      options.onSwitchContext = [sessions = context.sessions](Gtk::Widget& page) {
+        tk::Navigator* navigator = tk::Navigator::maybeOf(page);
+        sessions->clearAuthorization();
+        if (navigator) (void)navigator->pushReplacementNamed("/authorization/contexts");
+      };
+      return std::make_unique<ProfileDashboardPage>(std::move(options));
+    };
+    return std::make_unique<GuardedPage>(sessions, guard, build);
+  });
+}
+
+}  // namespace
+
 tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRouteContext& context) {
-  // --- sign-in rows ("/", "/companies") ---
-  if (settings.name == "/") {
+  const std::string& name = settings.name;
+  if (isClosedName(name)) {
+    if (!context.sessions->selectedCompany()) return redirectRoute(settings, context, {"/", std::nullopt});
+    return redirectRoute(settings, context, {"/authorization/contexts", std::nullopt});
+  }
+  if (name == "/authorization/contexts" && !context.sessions->isSignedIn())
+    return redirectRoute(settings, context, {"/", std::nullopt});
+
+  if (name == "/") {
     // Back at the login the chosen operational context is dropped; company and session stay.
     context.sessions->clearAuthorization();
     const auto* failure = std::any_cast<AuthFailureKind>(&settings.arguments);
@@ -18,20 +128,31 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
       return std::make_unique<LoginPage>(context.repository, initialFailure, context.diagnostic);
     });
   }
-  if (settings.name == "/companies") {
+  if (name == "/companies") {
     const auto* companies = std::any_cast<std::vector<AccessContextPtr>>(&settings.arguments);
-    if (!companies) return nullptr;
+    if (!companies) return unknown(settings);
     return tk::Route::create(settings, [context, list = *companies](tk::Route&) {
       return std::make_unique<CompanySelectionPage>(list, context.sessions, context.diagnostic);
     });
   }
-  // --- end of sign-in rows ---
-  // Further rows are added here as their screens land; other names go to unknown().
+  if (name == "/producer") return profileRoute(settings, context, AuthorizedProfile::producer);
+  if (name == "/transporter/manager") return profileRoute(settings, context, AuthorizedProfile::transporter);
+  if (name == "/recipient") return profileRoute(settings, context, AuthorizedProfile::recipient);
+  if (name == "/authorization/contexts") return authorizedContextRoute(settings, context);
+  // The guide and catalog rows are added with their screens; until then their
+  // names go to unknown().
   return nullptr;
 }
 
 tk::RoutePtr AppRoutes::unknown(const tk::RouteSettings& settings) {
   return tk::Route::create(settings, [](tk::Route&) { return std::make_unique<NotFoundPage>(); });
+}
+
+std::string AppRoutes::guidesFor(const MemorySessionStore& store) {
+  if (store.activeTransporterManager()) return "/transporter/manager/guides";
+  const AuthorizedContextPtr& chosen = store.selectedOperationalContext();
+  if (chosen && chosen->profile() == AuthorizedProfile::recipient) return "/recipient/guides";
+  return "/producer/guides";
 }
 
 }  // namespace vdl

@@ -1,10 +1,15 @@
 #pragma once
 // The route table: every navigation goes by route name. generate() turns a
 // request into a page route, or gives nothing for a name it does not know;
-// unknown() gives the not-found page for those. GTK-free header.
+// unknown() gives the not-found page for those. Routes that need the session
+// re-check the store every time it notifies and redirect once it no longer
+// fits. GTK-free header.
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "features/auth/access_configuration.h"
 #include "toolkit/ui/route.h"
 
 namespace vdl {
@@ -18,6 +23,8 @@ struct AppRouteContext {
   std::shared_ptr<AuthRepository> repository;
   std::shared_ptr<AuthDiagnostic> diagnostic;
   std::shared_ptr<MemorySessionStore> sessions;
+  // The endpoint of the service calls; none makes every call fail as unavailable.
+  std::optional<AccessConfiguration> endpoint;
 };
 
 class AppRoutes {
@@ -26,6 +33,8 @@ class AppRoutes {
   static tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& context);
   // The not-found page ("Página não encontrada") for the request.
   static tk::RoutePtr unknown(const tk::RouteSettings& settings);
+  // The guide list route of the store's current context.
+  static std::string guidesFor(const MemorySessionStore& store);
 };
 
 }  // namespace vdl

@@ -36,7 +36,7 @@ VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration)
 
   tk::Navigator::Options options;
   options.initialRoute = "/";
-  const AppRouteContext routes{_repository, _diagnostic, _sessions};
+  const AppRouteContext routes{_repository, _diagnostic, _sessions, _configuration.accessConfiguration()};
   options.onGenerateRoute = [routes](const tk::RouteSettings& settings) { return AppRoutes::generate(settings, routes); };
   options.onUnknownRoute = [](const tk::RouteSettings& settings) { return AppRoutes::unknown(settings); };
   options.pageWrapper = [this](Gtk::Widget& page) {

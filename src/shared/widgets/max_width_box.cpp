@@ -1,5 +1,7 @@
 #include "shared/widgets/max_width_box.h"
 
+#include <gtkmm/box.h>
+
 #include <gtkmm/scrolledwindow.h>
 
 #include <algorithm>
@@ -57,6 +59,15 @@ Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth) {
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller->add(*width);
   return *scroller;
+}
+
+Gtk::Box& pageColumn(int spacing) {
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, spacing);
+  column->set_margin_top(24);
+  column->set_margin_bottom(32);
+  column->set_margin_start(24);
+  column->set_margin_end(24);
+  return *column;
 }
 
 }  // namespace vdl

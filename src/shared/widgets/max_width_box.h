@@ -6,6 +6,7 @@
 #include <gtkmm/bin.h>
 
 namespace Gtk {
+class Box;
 class ScrolledWindow;
 }
 
@@ -30,5 +31,8 @@ class MaxWidthBox : public Gtk::Bin {
 // The usual page body: `column` at most `maxWidth` wide, centred, scrolling
 // vertically when the window is short. Managed; the caller adds it to a page.
 Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth);
+
+// The vertical box of a page body with the usual margins around it. Managed.
+Gtk::Box& pageColumn(int spacing);
 
 }  // namespace vdl

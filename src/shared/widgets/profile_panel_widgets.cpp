@@ -51,6 +51,9 @@ ProfileMenuCard::ProfileMenuCard(Options options) : _onTap(std::move(options.onT
     const int size = options.emphasized ? 52 : 44;
     tile->set_size_request(size, size);
     tile->set_valign(Gtk::ALIGN_CENTER);
+    // The icon fills the tile; the tile itself keeps its size in the row.
+    tile->set_hexpand(false);
+    tile->set_vexpand(false);
     tile->get_style_context()->add_class(tk::css::kContainerPrimary);
     if (options.accent) styleOnly(*tile, " background-color: " + options.accent->withOpacity(0.14).css() + ";");
     leading.set_hexpand(true);
@@ -69,6 +72,15 @@ ProfileMenuCard::ProfileMenuCard(Options options) : _onTap(std::move(options.onT
                                                                              : tk::css::kBodyLarge,
                                               detailed ? tk::css::kBold : tk::css::kOnSurface}});
   texts->pack_start(*title, Gtk::PACK_SHRINK);
+  if (detailed && options.caption) {
+    auto* caption = Gtk::make_managed<Gtk::Label>(*options.caption);
+    caption->set_name("profile_card_caption");
+    caption->set_xalign(0.0F);
+    caption->get_style_context()->add_class(tk::css::kBodyMedium);
+    caption->get_style_context()->add_class(tk::css::kBold);
+    if (options.accent) styleOnly(*caption, " color: " + options.accent->css() + ";");
+    texts->pack_start(*caption, Gtk::PACK_SHRINK);
+  }
   if (detailed) {
     texts->pack_start(*Gtk::make_managed<LocalizedText>(
                           std::move(*options.description),

@@ -27,6 +27,10 @@ class ProfileMenuCard : public Gtk::Button {
     std::string icon;                        // icon theme name
     std::function<void()> onTap;
     std::optional<std::string> description;  // source text
+    // A line between title and description in the accent colour (already
+    // translated), e.g. "Opção 2"; only with a description. Its key is
+    // "profile_card_caption".
+    std::optional<std::string> caption;
     std::optional<tk::Color> accent;
     bool emphasized = false;
   };

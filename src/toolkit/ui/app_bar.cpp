@@ -4,6 +4,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/navigator.h"
@@ -86,8 +87,12 @@ std::string AppBar::title() const { return _state->title.get_text(); }
 
 void AppBar::setTitleWidget(Gtk::Widget& widget) {
   if (_state->titleWidget == &widget) return;
-  // A caller's widget replaced earlier is managed: removing it destroys it.
-  remove(*_state->titleWidget);
+  // The built-in title is a member; a caller's widget replaced earlier is managed.
+  if (_state->titleWidget == &_state->title) {
+    remove(_state->title);
+  } else {
+    discardManaged(*_state->titleWidget);
+  }
   _state->titleWidget = &widget;
   widget.set_hexpand(true);
   pack_start(widget, Gtk::PACK_EXPAND_WIDGET);

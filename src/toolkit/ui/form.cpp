@@ -2,6 +2,7 @@
 
 #include <atk/atk.h>
 
+#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/core/theme_css.h"
 
 namespace vdl::tk {
@@ -81,7 +82,7 @@ void FormField::setIcon(const std::string& iconName) {
 }
 
 void FormField::setTrailing(Gtk::Widget& widget) {
-  if (_trailing) _box.remove(*_trailing);
+  if (_trailing) discardManaged(*_trailing);
   _trailing = Gtk::manage(&widget);
   _trailing->set_valign(Gtk::ALIGN_CENTER);
   _box.pack_end(*_trailing, Gtk::PACK_SHRINK);

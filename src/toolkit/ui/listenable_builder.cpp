@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 
+#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/core/gobject_ptr.h"
 #include "toolkit/core/listenable.h"
 
@@ -44,7 +45,7 @@ void ListenableBuilder::rebuild() {
   if (_child) {
     Gtk::Widget* old = _child;
     _child = nullptr;
-    remove(*old);  // managed children are destroyed here
+    discardManaged(*old);
   }
   _child = _builder ? _builder() : nullptr;
   if (_child) {

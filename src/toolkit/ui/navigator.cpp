@@ -272,12 +272,14 @@ namespace {
 Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& pending,
                          std::shared_ptr<detail::OneShot<bool>> answer, std::any result) {
   auto finish = [&](bool popped) { answer->complete(popped); };
-  if (!navigator.canPop() || pending) {
+  if (pending || navigator.current() == nullptr) {
     finish(false);
     co_return;
   }
   Route* route = const_cast<Route*>(navigator.current());
   auto* page = dynamic_cast<Page*>(route->page());
+  // The bottom page is asked too: it may turn the back action into something
+  // else (a sign-out, a cancel) even though there is nothing to pop.
   if (page) {
     pending = true;
     bool allowed = false;
@@ -293,10 +295,14 @@ Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& 
     }
     pending = false;
     // The stack may have changed while the page was deciding.
-    if (!allowed || !navigator.isCurrent(*route) || !navigator.canPop()) {
+    if (!allowed || !navigator.isCurrent(*route)) {
       finish(false);
       co_return;
     }
+  }
+  if (!navigator.canPop()) {
+    finish(false);
+    co_return;
   }
   navigator.pop(std::move(result));
   finish(true);

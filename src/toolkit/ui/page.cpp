@@ -14,7 +14,12 @@ Page::Page() {
 
 Page::~Page() { leave(); }
 
-bool Page::isCurrentRoute() const { return !_left && _route && _route->isCurrent(); }
+bool Page::isCurrentRoute() const {
+  if (_left) return false;
+  // A page inside another route's page (a guarded page's content) goes by that route.
+  const Route* route = _route ? _route : Route::of(const_cast<Page&>(*this));
+  return route && route->isCurrent();
+}
 
 Task<bool> Page::willPop() {
   if (!_willPop) co_return true;

@@ -1,5 +1,6 @@
 #include "toolkit/ui/scaffold.h"
 
+#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/ui/widget_ancestry.h"
 
 namespace vdl::tk {
@@ -26,7 +27,7 @@ void Scaffold::setAppBarVisible(bool visible) { _appBar.set_visible(visible); }
 
 void Scaffold::setBody(Gtk::Widget& body) {
   if (_body == &body) return;
-  if (_body) remove(*_body);  // managed: destroyed here
+  if (_body) discardManaged(*_body);
   _body = &body;
   body.get_style_context()->add_class("vdl-scaffold-body");
   body.set_hexpand(true);

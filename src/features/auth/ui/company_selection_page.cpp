@@ -30,11 +30,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
       N_("Selecionar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
   scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
 
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  column->set_margin_top(24);
-  column->set_margin_bottom(32);
-  column->set_margin_start(24);
-  column->set_margin_end(24);
+  auto* column = &pageColumn(12);
   auto* logo = Gtk::make_managed<ProvisionalLogo>();
   logo->set_halign(Gtk::ALIGN_START);
   column->pack_start(*logo, Gtk::PACK_SHRINK);

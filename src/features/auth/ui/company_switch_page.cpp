@@ -37,11 +37,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Trocar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
 
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
-  column->set_margin_top(24);
-  column->set_margin_bottom(32);
-  column->set_margin_start(24);
-  column->set_margin_end(24);
+  auto* column = &pageColumn(12);
   column->pack_start(*Gtk::make_managed<LocalizedText>(
                          N_("Escolha a empresa para continuar"),
                          LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}}),

@@ -100,11 +100,7 @@ SettingsPage::SettingsPage() : _settings(SettingsController::instance()) {
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Configurações"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
 
-  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
-  column->set_margin_top(24);
-  column->set_margin_bottom(32);
-  column->set_margin_start(24);
-  column->set_margin_end(24);
+  auto* column = &pageColumn(16);
   buildLanguageSection(*column);
   buildAppearanceSection(*column);
   buildPrinterSection(*column);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "features/auth/gui/sandbox_app_fixture.h"
 #include "app/gui/app_harness.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "features/auth/ui/company_switch_page.h"
@@ -27,69 +28,11 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tk::testing;
 
-constexpr const char* kRefused = "Não foi possível iniciar sessão. Verifique os dados informados.";
-constexpr const char* kThreeCompanyUser = "rui.costa";
-constexpr const char* kSecondCompany = "507918264";
+using SignInGuiTest = test::SandboxAppTest;
+using test::kRefused;
+using test::kThreeCompanyUser;
+using test::kSecondCompany;
 
-class SignInGuiTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { _sandbox = new test::SandboxProcess(); }
-  static void TearDownTestSuite() {
-    delete _sandbox;
-    _sandbox = nullptr;
-  }
-
-  void SetUp() override {
-    _window.set_default_size(1024, 720);
-    _host = std::make_unique<tk::ContainerAppHost>(_window, std::vector<std::string>{});
-    _host->runApp(std::make_unique<VerdaloApp>(
-        *_host, AuthModeConfiguration::resolve(_sandbox->url("/service.asmx"), test::kCaFile)));
-    _window.show();
-    ASSERT_TRUE(runUntil([this] { return _window.get_mapped(); }));
-    ASSERT_TRUE(waitForWidget("login_submit"));
-  }
-  void TearDown() override {
-    _host->detach();
-    _window.hide();
-    runPending();
-  }
-
-  VerdaloApp& app() { return dynamic_cast<VerdaloApp&>(*_host->root()); }
-  tk::Navigator& navigator() { return app().navigator(); }
-  std::string currentRoute() {
-    const tk::Route* route = navigator().current();
-    return route ? route->name() : "";
-  }
-  bool waitForRoute(const std::string& name) {
-    return runUntil([&] { return currentRoute() == name; }, 20s);
-  }
-  void signIn(const std::string& username, const std::string& password) {
-    enterText("login_username", username);
-    enterText("login_password", password);
-    click("login_submit");
-  }
-  std::string entryText(const std::string& key) { return widgetText(requireWidget(key)); }
-  // The labels and states of the app menu of the current page.
-  std::vector<tk::MenuEntry> menuEntries() {
-    return appMenuEntries(AppSessionScope::maybeOf(requireWidget("app_menu")));
-  }
-  std::vector<std::string> labels(const std::vector<tk::MenuEntry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& entry : entries) out.push_back(entry.label);
-    return out;
-  }
-  void chooseSecondCompany() {
-    signIn(kThreeCompanyUser, "rui.demo");
-    ASSERT_TRUE(waitForRoute("/companies"));
-    ASSERT_TRUE(waitForWidget(std::string("company_") + kSecondCompany));
-  }
-
-  static test::SandboxProcess* _sandbox;
-  Gtk::Window _window;
-  std::unique_ptr<tk::ContainerAppHost> _host;
-};
-
-test::SandboxProcess* SignInGuiTest::_sandbox = nullptr;
 
 TEST_F(SignInGuiTest, OneCompanyLandsOnContextsAndForgetsTheUsername) {
   signIn("  ana.silva ", "ana.demo");
@@ -232,38 +175,22 @@ TEST_F(SignInGuiTest, SwitchRefusedKeepsOldCompanyWithMessage) {
 // Pictures of the three screens for a visual check, only when asked for with
 // VDL_SCREENSHOT_DIR (pt-PT light, then en dark).
 TEST_F(SignInGuiTest, Screenshots) {
-  const char* directory = std::getenv("VDL_SCREENSHOT_DIR");
-  if (!directory) GTEST_SKIP() << "set VDL_SCREENSHOT_DIR to take screenshots";
-  std::filesystem::create_directories(directory);
-  auto& settings = SettingsController::instance();
-  struct Look {
-    const char* language;
-    tk::ThemeMode theme;
-    const char* suffix;
-  };
-  for (const Look look : {Look{"pt-PT", tk::ThemeMode::light, "pt-light"}, Look{"en", tk::ThemeMode::dark, "en-dark"}}) {
-    tk::runUntilComplete(settings.setLanguage(look.language));
-    tk::runUntilComplete(settings.setTheme(look.theme));
-    auto home = navigator().pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
-    (void)home;
-    ASSERT_TRUE(waitForWidget("login_submit"));
+  forEachLook([this](const std::string& directory, const std::string& suffix) {
     signIn("ana.silva", "wrong");
     ASSERT_TRUE(runUntil([] { return isShown("login_message"); }, 20s));
     runPending();
-    EXPECT_TRUE(saveScreenshot(_window, std::string(directory) + "/login-" + look.suffix + ".png"));
+    EXPECT_TRUE(saveScreenshot(_window, directory + "/login-" + suffix + ".png"));
     chooseSecondCompany();
     runPending();
-    EXPECT_TRUE(saveScreenshot(_window, std::string(directory) + "/companies-" + look.suffix + ".png"));
+    EXPECT_TRUE(saveScreenshot(_window, directory + "/companies-" + suffix + ".png"));
     click(std::string("company_") + kSecondCompany);
     ASSERT_TRUE(waitForRoute("/authorization/contexts"));
     auto pushed = navigator().push(CompanySwitchPage::route(app().sessions(), nullptr));
     (void)pushed;
     ASSERT_TRUE(waitForWidget("company_switch_510482391"));
     runPending();
-    EXPECT_TRUE(saveScreenshot(_window, std::string(directory) + "/switch-" + look.suffix + ".png"));
-  }
-  tk::runUntilComplete(settings.setLanguage("pt-PT"));
-  tk::runUntilComplete(settings.setTheme(tk::ThemeMode::system));
+    EXPECT_TRUE(saveScreenshot(_window, directory + "/switch-" + suffix + ".png"));
+  });
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(AuthorizedContextControllerTest, MapsEveryFailureToItsMessageAndClearsThe
        MobFailureKind::business, true, "A sessão não está válida. Entre novamente."},
       {{.body = answer("<Message>" + result(false, "SESSION_NOT_FOUND", 0) + "</Message>")},
        MobFailureKind::business, true, "A sessão não está válida. Entre novamente."},
-      {{.body = answer("<Message>" + result(false, "NO_PROFILE", 0) + "</Message>")},
+      {{.body = answer("<Message>" + result(false, "COMPANY_INACTIVE", 0) + "</Message>")},
        MobFailureKind::business, false, "Não foi possível consultar os contextos autorizados."},
       {{.status = 500, .body = "oops", .contentType = "text/plain"},
        MobFailureKind::http, false, "O serviço não respondeu com sucesso."},

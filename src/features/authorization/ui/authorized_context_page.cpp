@@ -1,0 +1,279 @@
+#include "features/authorization/ui/authorized_context_page.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "toolkit/ui/widget_disposal.h"
+#include "core/localization/ui/localized_text.h"
+#include "core/localization/ui/translate.h"
+#include "features/settings/settings_controller.h"
+#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/live_region_label.h"
+#include "shared/widgets/max_width_box.h"
+#include "shared/widgets/profile_panel_widgets.h"
+#include "shared/widgets/profile_style.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/listenable_binding.h"
+#include "toolkit/ui/navigator.h"
+#include "toolkit/ui/scaffold.h"
+#include "toolkit/ui/theme_controller.h"
+
+namespace vdl {
+
+namespace {
+
+constexpr int kContentWidth = 720;
+
+// The home of the chosen context's profile.
+std::string homeRouteFor(const AuthorizedContext& context) {
+  if (context.isTransporterManager()) return "/transporter/manager";
+  if (context.profile() == AuthorizedProfile::recipient) return "/recipient";
+  return "/producer";
+}
+
+// The source text with its number in place of "{value}"; the translation
+// lookup matches such texts by their pattern.
+std::string withValue(std::string source, std::size_t value) {
+  source.replace(source.find("{value}"), 7, std::to_string(value));
+  return source;
+}
+
+Gtk::Button& textButton(const char* key, const char* source) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->get_style_context()->add_class(tk::css::kTextButton);
+  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false}));
+  return *button;
+}
+
+// Chooses the context, then opens its profile's home while the page is still shown.
+tk::Task<void> chooseAndOpen(std::shared_ptr<AuthorizedContextController> controller, AuthorizedContextPtr context,
+                             std::weak_ptr<bool> alive, tk::Page* page) {
+  const bool stored = co_await controller->selectOperationalContext(context);
+  if (!stored || alive.expired() || page->hasLeft()) co_return;
+  if (tk::Navigator* navigator = tk::Navigator::maybeOf(*page))
+    (void)navigator->pushReplacementNamed(homeRouteFor(*context));
+}
+
+}  // namespace
+
+AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextController> controller,
+                                             PageAction onLogout, bool autoLoad)
+    : _controller(own(std::move(controller))), _onLogout(std::move(onLogout)), _autoLoad(autoLoad) {
+  ensureProfileIcons();
+  auto* scaffold = Gtk::make_managed<tk::Scaffold>();
+  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
+      N_("Verdalo"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  Gtk::Button& logoutButton = textButton("logout", N_("Sair"));
+  logoutButton.signal_clicked().connect([this] { logout(); });
+  scaffold->appBar().addAction(logoutButton);
+
+  auto* column = &pageColumn(12);
+  column->pack_start(*Gtk::make_managed<LocalizedText>(
+                         N_("Consulte as tabelas fixas ou selecione um perfil autorizado."),
+                         LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}}),
+                     Gtk::PACK_SHRINK);
+
+  auto* fixedTables = Gtk::make_managed<ProfileMenuCard>(ProfileMenuCard::Options{
+      .title = N_("Tabelas fixas"),
+      .icon = "view-grid-symbolic",
+      .onTap = [this] { (void)tk::Navigator::of(*this).pushNamed("/catalogs"); },
+      .description = N_("Consulte os catálogos utilizados nas guias de reciclagem."),
+      .caption = std::nullopt,
+      .accent = std::nullopt,
+      .emphasized = true});
+  fixedTables->set_name("fixed_tables");
+  column->pack_start(*fixedTables, Gtk::PACK_SHRINK);
+
+  auto* heading = Gtk::make_managed<LocalizedText>(N_("Perfis autorizados"),
+                                                   LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}});
+  heading->set_margin_top(12);
+  column->pack_start(*heading, Gtk::PACK_SHRINK);
+
+  _loadButton = Gtk::make_managed<Gtk::Button>();
+  _loadButton->set_name("load_authorized_contexts");
+  _loadButton->set_halign(Gtk::ALIGN_START);
+  _loadButton->get_style_context()->add_class(tk::css::kTonalButton);
+  _loadLabel = Gtk::make_managed<LocalizedText>(
+      _autoLoad ? N_("Tentar novamente") : N_("Carregar contextos autorizados"), LocalizedText::Options{.styleClasses = {}, .wrap = false});
+  _loadButton->add(*_loadLabel);
+  _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
+  _loadButton->set_no_show_all(true);
+  _loadLabel->show();
+  column->pack_start(*_loadButton, Gtk::PACK_SHRINK);
+
+  _spinner = Gtk::make_managed<Gtk::Spinner>();
+  _spinner->set_name("authorized_progress");
+  _spinner->set_size_request(32, 32);
+  _spinner->set_halign(Gtk::ALIGN_CENTER);
+  _spinner->set_no_show_all(true);
+  column->pack_start(*_spinner, Gtk::PACK_SHRINK);
+
+  _selectionFailed = Gtk::make_managed<LocalizedText>(
+      N_("Não foi possível selecionar este contexto. Carregue os contextos novamente."),
+      LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kErrorText}});
+  _selectionFailed->set_name("authorized_selection_failed");
+  _selectionFailed->set_no_show_all(true);
+  column->pack_start(*_selectionFailed, Gtk::PACK_SHRINK);
+
+  _initialHint = Gtk::make_managed<LocalizedText>(
+      N_("Toque no botão para iniciar a consulta."),
+      LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}});
+  _initialHint->set_name("authorized_initial");
+  _initialHint->set_no_show_all(true);
+  column->pack_start(*_initialHint, Gtk::PACK_SHRINK);
+
+  _failure = Gtk::make_managed<LiveRegionLabel>();
+  _failure->set_name("authorized_message");
+  _failure->get_style_context()->add_class(tk::css::kBodyMedium);
+  _failure->get_style_context()->add_class(tk::css::kErrorText);
+  column->pack_start(*_failure, Gtk::PACK_SHRINK);
+
+  _loginButton = &textButton("authorized_login", N_("Voltar ao login"));
+  _loginButton->set_halign(Gtk::ALIGN_START);
+  _loginButton->set_no_show_all(true);
+  _loginButton->get_child()->show();
+  _loginButton->signal_clicked().connect([this] { logout(); });
+  column->pack_start(*_loginButton, Gtk::PACK_SHRINK);
+
+  _count = Gtk::make_managed<Gtk::Label>();
+  _count->set_name("authorized_count");
+  _count->set_xalign(0.0F);
+  _count->set_line_wrap(true);
+  _count->get_style_context()->add_class(tk::css::kBodyMedium);
+  _count->get_style_context()->add_class(tk::css::kOnSurfaceVariant);
+  _count->set_no_show_all(true);
+  column->pack_start(*_count, Gtk::PACK_SHRINK);
+
+  _cards = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
+  _cards->set_name("authorized_contexts");
+  column->pack_start(*_cards, Gtk::PACK_SHRINK);
+
+  auto* footer = Gtk::make_managed<LocalizedText>(
+      N_("Você poderá trocar de perfil depois."),
+      LocalizedText::Options{.styleClasses = {tk::css::kBodySmall, tk::css::kOnSurfaceVariant},
+                             .xalign = 0.5F,
+                             .justify = Gtk::JUSTIFY_CENTER});
+  footer->set_margin_top(16);
+  column->pack_start(*footer, Gtk::PACK_SHRINK);
+
+  scaffold->setBody(scrollingColumn(*column, kContentWidth));
+  add(*scaffold);
+  show_all();
+
+  // With autoLoad the contexts screen is the first after sign-in: back signs out.
+  setWillPop([this]() -> tk::Task<bool> {
+    if (!_autoLoad) co_return true;
+    logout();
+    co_return false;
+  });
+  tk::listenWhileAlive(*this, *_controller, [this] { update(); });
+  // Counts and "Opção N" are composed here, and the accents follow the theme.
+  tk::listenWhileAlive(*this, SettingsController::instance(), [this] {
+    _shownContexts.clear();
+    update();
+  });
+  tk::listenWhileAlive(*this, tk::ThemeController::instance(), [this] {
+    _shownContexts.clear();
+    update();
+  });
+  update();
+  if (_autoLoad) tk::spawn(loadAfterFirstFrame());
+}
+
+AuthorizedContextPage::~AuthorizedContextPage() { *_alive = false; }
+
+tk::Task<void> AuthorizedContextPage::loadAfterFirstFrame() {
+  const std::weak_ptr<bool> alive = _alive;
+  const auto controller = _controller;
+  if (!co_await afterFirstFrame() || alive.expired()) co_return;
+  co_await controller->load();
+}
+
+void AuthorizedContextPage::logout() {
+  if (_onLogout) _onLogout(*this);
+}
+
+void AuthorizedContextPage::update() {
+  const AuthorizedContextController& state = *_controller;
+  const bool failed = state.status() == AuthorizedContextStatus::failure;
+  const bool busy = state.busy();
+
+  _loadButton->set_visible(!_autoLoad || failed);
+  _loadButton->set_sensitive(state.status() != AuthorizedContextStatus::loading && !state.selecting());
+  _spinner->set_visible(busy);
+  if (busy) {
+    _spinner->start();
+  } else {
+    _spinner->stop();
+  }
+  _selectionFailed->set_visible(state.selectionFailed());
+  _initialHint->set_visible(state.status() == AuthorizedContextStatus::initial && !_autoLoad);
+  _failure->setMessage(failed ? tr(state.message()) : std::string());
+  _loginButton->set_visible(failed &&
+                            (state.sessionRejected() || state.failure() == MobFailureKind::sessionMissing));
+  rebuildCards();
+}
+
+void AuthorizedContextPage::rebuildCards() {
+  const AuthorizedContextController& state = *_controller;
+  const bool success = state.status() == AuthorizedContextStatus::success;
+  const std::vector<AuthorizedContextPtr> contexts = success ? state.contexts() : std::vector<AuthorizedContextPtr>{};
+
+  std::vector<AuthorizedContextPtr> supported;
+  for (const AuthorizedContextPtr& context : contexts)
+    if (context->isSupportedOperational()) supported.push_back(context);
+
+  _count->set_visible(success);
+  if (success) {
+    if (contexts.empty()) {
+      _count->set_text(tr(_autoLoad ? N_("Não existem perfis autorizados.") : N_("Não existem contextos autorizados.")));
+    } else if (_autoLoad) {
+      _count->set_text(tr(withValue(N_("Acessos disponíveis: {value}"), supported.size())));
+    } else {
+      _count->set_text(tr(withValue(N_("Contextos disponíveis: {value}"), contexts.size())));
+    }
+  }
+
+  if (contexts != _shownContexts) {
+    _shownContexts = contexts;
+    for (Gtk::Widget* child : _cards->get_children()) tk::discardManaged(*child);
+    _cardButtons.clear();
+    std::map<AuthorizedProfile, int> perProfile;
+    for (const AuthorizedContextPtr& context : supported) ++perProfile[context->profile()];
+    std::map<AuthorizedProfile, int> position;
+    for (const AuthorizedContextPtr& context : supported) {
+      const ProfileStyle& style = profileStyle(context->profile());
+      const int index = ++position[context->profile()];
+      std::optional<std::string> caption;
+      if (perProfile[context->profile()] >= 2) caption = tr(withValue(N_("Opção {value}"), index));
+      auto* card = Gtk::make_managed<ProfileMenuCard>(ProfileMenuCard::Options{
+          .title = style.title,
+          .icon = style.icon,
+          .onTap = [this, context] { choose(context); },
+          .description = style.cardText,
+          .caption = std::move(caption),
+          .accent = activeProfileAccent(context->profile()),
+          .emphasized = false});
+      card->set_name("select_authorized_" + std::to_string(context->sequence()));
+      _cards->pack_start(*card, Gtk::PACK_SHRINK);
+      _cardButtons.push_back(card);
+    }
+    _cards->show_all();
+  }
+  const bool tappable = state.status() != AuthorizedContextStatus::loading && !state.selecting();
+  for (Gtk::Button* card : _cardButtons) card->set_sensitive(tappable);
+}
+
+void AuthorizedContextPage::choose(const AuthorizedContextPtr& context) {
+  tk::spawn(chooseAndOpen(_controller, context, _alive, this));
+}
+
+}  // namespace vdl
