@@ -109,6 +109,26 @@ TEST_F(ContextsGuiTest, AnotherProfilesHomeRedirectsForManualRecoveryAndWaits) {
   EXPECT_EQ(widgetText("authorized_count"), tr("Contextos disponíveis: 3"));
 }
 
+TEST_F(ContextsGuiTest, HomesWithoutAContextRedirectToTheContexts) {
+  struct Case {
+    const char* home;
+    bool manualRecovery;
+  };
+  signInToContexts();
+  for (const Case c : {Case{"/producer", false}, Case{"/recipient", true}, Case{"/transporter/manager", true}}) {
+    SCOPED_TRACE(c.home);
+    (void)navigator().pushNamedAndRemoveUntil(c.home, tk::Navigator::removeAll());
+    ASSERT_TRUE(runUntil([&] {
+      return navigator().routeNames() == std::vector<std::string>{"/authorization/contexts"} && isShown("authorized_contexts");
+    }, 20s));
+    if (c.manualRecovery) {
+      EXPECT_TRUE(waitForWidget("authorized_initial"));
+    } else {
+      EXPECT_TRUE(runUntil(cardsShown, 20s)) << "without an entry the contexts load by themselves";
+    }
+  }
+}
+
 TEST_F(ContextsGuiTest, ClosedNamesRedirectByCompany) {
   (void)navigator().pushNamed("/profiles");
   ASSERT_TRUE(runUntil([&] { return navigator().routeNames() == std::vector<std::string>{"/"}; }, 20s));
