@@ -76,8 +76,7 @@ ProfileMenuCard::ProfileMenuCard(Options options) : _onTap(std::move(options.onT
     auto* caption = Gtk::make_managed<Gtk::Label>(*options.caption);
     caption->set_name("profile_card_caption");
     caption->set_xalign(0.0F);
-    caption->get_style_context()->add_class(tk::css::kBodyMedium);
-    caption->get_style_context()->add_class(tk::css::kBold);
+    caption->get_style_context()->add_class(tk::css::kTitleSmall);
     if (options.accent) styleOnly(*caption, " color: " + options.accent->css() + ";");
     texts->pack_start(*caption, Gtk::PACK_SHRINK);
   }

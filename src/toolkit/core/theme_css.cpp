@@ -72,6 +72,11 @@ void writeScreenRules(CssWriter& w, const ThemeData& t, const std::string& trans
          decl("background-color", page) + decl("color", t.resolvedAppBarForeground()) +
              decl("border-color", s.outlineVariant) + kFlat + transition);
   w.rule({"headerbar button", "headerbar button image"}, decl("color", t.resolvedAppBarForeground()));
+  // The keyboard focus shows as a solid ring in the primary colour (GTK draws
+  // outlines only while the focus is meant to be visible).
+  w.rule({"button:focus", "checkbutton:focus", "radiobutton:focus", "switch:focus"},
+         decl("outline-color", s.primary) + decl("outline-style", "solid") + decl("outline-width", "2px") +
+             decl("outline-offset", "2px"));
   w.rule({"tooltip", "tooltip.background"},
          decl("background-color", s.inverseSurface) + decl("color", s.onInverseSurface) + decl("border-radius", "4px"));
   w.rule({"tooltip label"}, decl("color", s.onInverseSurface));
@@ -106,6 +111,7 @@ void writeWidgetRules(CssWriter& w, const ThemeData& t, const std::string& trans
   w.rule({".vdl-app-bar-title"}, decl("font-size", "22px"));
   w.rule({".vdl-card"}, decl("background-color", card) + decl("border", "1px solid " + t.resolvedCardBorder().css()) +
                             decl("border-radius", radius) + kFlat + transition);
+  w.rule({".vdl-card-clickable:focus"}, decl("-gtk-outline-radius", px(t.cornerRadius + 2)));
   w.rule({".vdl-card-clickable:hover"}, decl("background-color", layer(s.onSurface, 0.04, card)));
   w.rule({".vdl-card-clickable:active"}, decl("background-color", layer(s.onSurface, 0.10, card)));
   w.rule({".vdl-container-primary"}, decl("background-color", s.primaryContainer) +

@@ -186,6 +186,11 @@ TEST_F(ContextsGuiTest, Screenshots) {
     ASSERT_TRUE(runUntil(cardsShown, 20s));
     runFor(200ms);
     EXPECT_TRUE(saveScreenshot(_window, directory + "/contexts-" + suffix + ".png"));
+    // The keyboard focus on a card is visible.
+    requireWidget("select_authorized_1").grab_focus();
+    pressKey(_window, GDK_KEY_Tab);
+    runFor(200ms);
+    EXPECT_TRUE(saveScreenshot(_window, directory + "/contexts-focus-" + suffix + ".png"));
     for (const auto& [card, route, name] : {std::tuple{"select_authorized_1", "/producer", "producer"},
                                             std::tuple{"select_authorized_3", "/recipient", "recipient"}}) {
       ASSERT_TRUE(runUntil(cardsShown, 20s));
