@@ -34,7 +34,38 @@ struct ScriptedHttpsServer::State {
   int finished = 0;
   std::vector<std::pair<SoupServerMessage*, guint>> pending;  // delayed replies
 
+  // Writes the reply by hand on the stolen connection, declaring more bytes than
+  // it sends, then closes the stream (a clean TLS close).
+  static void respondShort(SoupServerMessage* message, const ScriptedReply& reply) {
+    std::string raw = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nContent-Type: " +
+                      reply.contentType + "\r\nContent-Length: " + std::to_string(*reply.declaredLength) +
+                      "\r\n";
+    for (const auto& [name, value] : reply.headers) raw += name + ": " + value + "\r\n";
+    raw += "\r\n" + reply.body;
+    GIOStream* stream = soup_server_message_steal_connection(message);  // owned from here on
+    auto* text = new std::string(std::move(raw));
+    g_object_set_data_full(G_OBJECT(stream), "vdl-raw-reply", text,
+                           [](gpointer data) { delete static_cast<std::string*>(data); });
+    g_output_stream_write_all_async(
+        g_io_stream_get_output_stream(stream), text->data(), text->size(), G_PRIORITY_DEFAULT, nullptr,
+        +[](GObject* output, GAsyncResult* result, gpointer data) {
+          auto* stream = static_cast<GIOStream*>(data);
+          g_output_stream_write_all_finish(G_OUTPUT_STREAM(output), result, nullptr, nullptr);
+          g_io_stream_close_async(stream, G_PRIORITY_DEFAULT, nullptr,
+                                  +[](GObject* closed, GAsyncResult* done, gpointer) {
+                                    g_io_stream_close_finish(G_IO_STREAM(closed), done, nullptr);
+                                    g_object_unref(closed);
+                                  },
+                                  nullptr);
+        },
+        stream);
+  }
+
   static void respond(SoupServerMessage* message, const ScriptedReply& reply) {
+    if (reply.declaredLength) {
+      respondShort(message, reply);
+      return;
+    }
     soup_server_message_set_status(message, static_cast<guint>(reply.status), nullptr);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     for (const auto& [name, value] : reply.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());

@@ -13,6 +13,7 @@
 // that test builds trust through the build-time extra CA setting.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,9 @@ struct ScriptedReply {
   bool declareLength = true;
   // Held back this long before the reply is written.
   std::chrono::milliseconds delay{0};
+  // When set, above the body's size: the reply declares this Content-Length,
+  // sends the body and then closes the connection cleanly (TLS close included).
+  std::optional<std::size_t> declaredLength = std::nullopt;
 };
 
 struct ReceivedRequest {

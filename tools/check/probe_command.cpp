@@ -172,11 +172,17 @@ class Probe {
  public:
   explicit Probe(ProbeRequest request) : _request(std::move(request)) {}
 
+  // Each awaited step is a statement of its own: g++ 12 miscompiles co_await
+  // inside conditions and short-circuit operators (a trap at run time).
   vdl::tk::Task<bool> run() {
-    if (!co_await signIn()) co_return false;
-    if (!selectCompany()) co_return false;
-    if (isGuideAction(_request.action) && !co_await selectContext()) co_return false;
-    co_return co_await runAction();
+    const bool signedIn = co_await signIn();
+    if (!signedIn || !selectCompany()) co_return false;
+    if (isGuideAction(_request.action)) {
+      const bool contextSelected = co_await selectContext();
+      if (!contextSelected) co_return false;
+    }
+    const bool succeeded = co_await runAction();
+    co_return succeeded;
   }
 
  private:
@@ -274,8 +280,11 @@ class Probe {
       if (isGuideAction(action)) {
         dataset = co_await vdl::check::callGuideAction(*_sessions, *_access, action, _request.parameters, trace);
       } else {
-        dataset = co_await client.call(
-            action, {.page = _request.parameters.page, .search = _request.parameters.search}, trace);
+        // A named argument, not a temporary: g++ 12 copies a braced temporary
+        // into the coroutine frame bytewise (a short string then points into
+        // the dead temporary).
+        vdl::MobCallParameters parameters{.page = _request.parameters.page, .search = _request.parameters.search};
+        dataset = co_await client.call(action, std::move(parameters), trace);
       }
     } catch (const vdl::MobException& error) {
       vdl::check::printResult(mobFailure(stepName(action), error.kind(), *trace), false);

@@ -149,8 +149,10 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
   if (observer.receivedStatus) observer.receivedStatus(status);
 
   SoupMessageHeaders* responseHeaders = soup_message_get_response_headers(_message.get());
-  if (soup_message_headers_get_encoding(responseHeaders) == SOUP_ENCODING_CONTENT_LENGTH &&
-      soup_message_headers_get_content_length(responseHeaders) > static_cast<goffset>(kResponseLimit)) {
+  std::optional<goffset> declaredLength;
+  if (soup_message_headers_get_encoding(responseHeaders) == SOUP_ENCODING_CONTENT_LENGTH)
+    declaredLength = soup_message_headers_get_content_length(responseHeaders);
+  if (declaredLength && *declaredLength > static_cast<goffset>(kResponseLimit)) {
     close();
     throw HttpsExchangeError(HttpsFailure::tooLarge);
   }
@@ -176,6 +178,12 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
       throw HttpsExchangeError(HttpsFailure::tooLarge);
     }
     bytes.append(data, size);
+  }
+  // A peer that closes the connection early (a TLS close included) can end the
+  // stream cleanly; fewer bytes than declared is a broken connection, not an answer.
+  if (declaredLength && static_cast<goffset>(bytes.size()) < *declaredLength) {
+    close();
+    throw HttpsExchangeError(HttpsFailure::connection);
   }
   co_return HttpsResponse{status, decodeResponseBody(std::move(bytes))};
 }

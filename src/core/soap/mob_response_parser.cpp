@@ -68,6 +68,9 @@ xml::Document MobResponseParser::_document(std::string_view text, AuthDiagnostic
       case xml::ParseFailure::declaration: _contract(trace, Code::mobDtd, stage);
       case xml::ParseFailure::syntax: break;
     }
+    // Well-formed elements side by side are a structure fault, not broken XML.
+    if (xml::hasSeveralRootElements(text))
+      _contract(trace, dataset ? Code::mobDatasetContract : Code::mobSoapStructure, stage);
     record(trace, stage, Category::xml, dataset ? Code::mobDatasetXml : Code::mobSoapXml);
     throw MobException(MobFailureKind::xml);
   }
@@ -97,7 +100,8 @@ std::vector<MobStructurePath> MobResponseParser::_structure(const xmlNode* body)
 
 ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction action, AuthDiagnostic* trace) const {
   if (trace != nullptr) trace->enter(Stage::mobSoapParser);
-  const xml::Document soap = _document(body, trace, false);
+  // Not const: the dataset is handed on in place, without its empty xmlns.
+  xml::Document soap = _document(body, trace, false);
 
   // Envelope: one Body, at most one Header, nothing else.
   const xmlNode* envelope = soap.root();
@@ -134,12 +138,12 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
 
   // MobResult: the dataset as one child element, or as escaped text.
   const xmlNode* result = responseChildren[0];
-  const auto resultChildren = xml::childElements(result);
   std::optional<xml::Document> escaped;
-  const xmlNode* datasetRoot = nullptr;
-  if (!resultChildren.empty()) {
-    if (resultChildren.size() > 1 || xml::hasMixedText(result)) _contract(trace, Code::mobResultStructure);
-    datasetRoot = resultChildren[0];
+  xmlNode* datasetRoot = nullptr;
+  if (xml::hasChildElement(result)) {
+    if (xml::childElements(result).size() > 1 || xml::hasMixedText(result)) _contract(trace, Code::mobResultStructure);
+    for (xmlNode* child = result->children; datasetRoot == nullptr; child = child->next)
+      if (xml::isElement(child)) datasetRoot = child;
   } else {
     const std::string content = xml::textContent(result);
     const std::string_view trimmed = text::trim(content);
@@ -149,15 +153,16 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
   }
   if (!isPlainDataset(datasetRoot)) _contract(trace, Code::mobDatasetContract, Stage::datasetParser);
 
-  // The dataset parser sees the dataset alone, without the empty xmlns that kept
-  // it out of the service namespace.
-  xml::Document copy = xml::deepCopy(datasetRoot);
-  xml::removeEmptyDefaultNamespaceDeclarations(copy.root());
-  const std::string datasetText = xml::serialize(copy.root());
+  // The dataset parser sees the dataset as if written out alone, without the
+  // empty xmlns that kept it out of the service namespace. Nothing in it refers
+  // to those declarations (its elements are in no namespace), so they are
+  // removed in place rather than from a copy that would be written out and
+  // parsed again.
+  xml::removeEmptyDefaultNamespaceDeclarations(datasetRoot);
 
   if (trace != nullptr) trace->enter(Stage::datasetParser);
   try {
-    ParsedDataset dataset = _datasetParser->parse(datasetText, action);
+    ParsedDataset dataset = _datasetParser->parseElement(datasetRoot, action);
     record(trace, Stage::datasetParser, Category::success, Code::mobDatasetOk);
     return dataset;
   } catch (const DatasetParseException& error) {

@@ -1,6 +1,5 @@
 #include "core/text/text_rules.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -52,6 +51,37 @@ std::optional<char32_t> decodeOne(std::string_view s, std::size_t& pos) {
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t wordAt(std::string_view s, std::size_t pos) {
+  std::uint64_t x;
+  std::memcpy(&x, s.data() + pos, 8);
+  return x;
+}
+
+// Number of bytes whose high bit is set in `flags` (only bits 7, 15, ... may be
+// set). A multiplication instead of popcount, which without a target flag is a
+// library call.
+std::size_t countFlaggedBytes(std::uint64_t flags) {
+  return static_cast<std::size_t>(((flags >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+// Length of the run of ASCII spaces at the start of `s`, eight at a time for
+// the common padding.
+std::size_t leadingSpaceRun(std::string_view s) {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+  std::size_t i = 0;
+  while (i + 8 <= s.size() && wordAt(s, i) == kSpaces) i += 8;
+  return i;
+}
+
+std::size_t trailingSpaceRun(std::string_view s) {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+  std::size_t i = 0;
+  while (i + 8 <= s.size() && wordAt(s, s.size() - i - 8) == kSpaces) i += 8;
+  return i;
+}
+
 // The \s class of regular expressions (white space and line terminators).
 bool isRegexSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
@@ -78,6 +108,10 @@ bool isHex(char c) {
 bool isValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
+    if (pos + 8 <= bytes.size() && (wordAt(bytes, pos) & kHighBits) == 0) {
+      pos += 8;  // eight ASCII bytes
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
       ++pos;
       continue;
@@ -127,15 +161,14 @@ std::size_t utf16Length(std::string_view text) {
   // Every byte that is not a continuation byte starts a unit; a lead byte of
   // F0 or above starts a surrogate pair. Counted eight bytes at a time, since
   // every answer up to 2 MiB passes through here.
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   std::size_t continuation = 0;
   std::size_t fourByteLeads = 0;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, text.data() + i, 8);
-    continuation += static_cast<std::size_t>(std::popcount(x & ~(x << 1) & kHigh));
-    fourByteLeads += static_cast<std::size_t>(std::popcount(x & (x << 1) & (x << 2) & (x << 3) & kHigh));
+    const std::uint64_t x = wordAt(text, i);
+    if ((x & kHighBits) == 0) continue;  // ASCII only
+    continuation += countFlaggedBytes(x & ~(x << 1) & kHighBits);
+    fourByteLeads += countFlaggedBytes(x & (x << 1) & (x << 2) & (x << 3) & kHighBits);
   }
   for (; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -174,7 +207,7 @@ bool isTrimmedSpace(char32_t c) {
 std::string_view trim(std::string_view text) {
   // ASCII is decided on the byte; only other bytes go through decoding.
   const auto asciiSpace = [](unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); };
-  std::size_t begin = 0;
+  std::size_t begin = leadingSpaceRun(text);
   while (begin < text.size()) {
     const auto b = static_cast<unsigned char>(text[begin]);
     if (b < 0x80) {
@@ -187,7 +220,7 @@ std::string_view trim(std::string_view text) {
     if (!cp || !isTrimmedSpace(*cp)) break;
     begin = next;
   }
-  std::size_t end = text.size();
+  std::size_t end = text.size() - trailingSpaceRun(text.substr(begin));
   while (end > begin) {
     const auto b = static_cast<unsigned char>(text[end - 1]);
     if (b < 0x80) {

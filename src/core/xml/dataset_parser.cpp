@@ -117,12 +117,21 @@ bool DatasetParser::_date(const DatasetRow& row, std::string_view name, bool req
   return true;
 }
 
+ParsedDataset DatasetParserContract::parseElement(const xmlNode* root, MobileAction action) const {
+  return parse(xml::serialize(root), action);
+}
+
 ParsedDataset DatasetParser::parse(std::string_view text, MobileAction action) const {
   if (action == MobileAction::listGuides || action == MobileAction::getGuide)
     _contract(Code::datasetStructureInvalid);
-
   const xml::Document document = readDatasetDocument(text, XmlErrorDiagnostic::datasetXml);
-  const xmlNode* root = document.root();
+  return DatasetParser::parseElement(document.root(), action);
+}
+
+ParsedDataset DatasetParser::parseElement(const xmlNode* root, MobileAction action) const {
+  if (action == MobileAction::listGuides || action == MobileAction::getGuide)
+    _contract(Code::datasetStructureInvalid);
+
   if (xml::qualifiedName(root) != "Message") _contract(Code::datasetStructureInvalid);
   xml::forEachElement(root, [](const xmlNode* element) {
     if (hasForeignName(element)) _contract(Code::datasetStructureInvalid);

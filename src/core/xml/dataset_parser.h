@@ -25,6 +25,12 @@ class DatasetParserContract {
   virtual ~DatasetParserContract() = default;
   // The accepted dataset, or DatasetParseException at the first broken rule.
   virtual ParsedDataset parse(std::string_view text, MobileAction action) const = 0;
+  // The same rules applied to a dataset root that is already parsed, read as if
+  // it had been written out alone and handed to `parse` (so neither the size
+  // limit nor what lies beside the root is examined: the enclosing answer was
+  // checked for both). Spares the response parser a second XML parse. This
+  // default writes the element out and calls `parse`.
+  virtual ParsedDataset parseElement(const xmlNode* root, MobileAction action) const;
 };
 
 // The parser of every action except the two guide actions. Stateless.
@@ -33,6 +39,7 @@ class DatasetParser : public DatasetParserContract {
   static const DatasetParser& shared();
 
   ParsedDataset parse(std::string_view text, MobileAction action) const override;
+  ParsedDataset parseElement(const xmlNode* root, MobileAction action) const override;
 
  private:
   // Field readers; every failure goes through _contract.

@@ -26,6 +26,15 @@ bool fieldContentAllowed(const xmlNode* field, ContentRule rule) {
   return true;
 }
 
+// The trimmed text and CDATA content of a field. A field is nearly always one
+// text node, read without building the concatenation first.
+std::string fieldValue(const xmlNode* field) {
+  const xmlNode* only = field->children;
+  if (only == nullptr) return {};
+  if (only->next == nullptr && xml::isText(only)) return std::string(text::trim(xml::nodeText(only)));
+  return std::string(text::trim(xml::textContent(field)));
+}
+
 // Days in a month of the proleptic Gregorian calendar.
 int daysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -118,7 +127,7 @@ std::vector<DatasetRow> readRows(const xmlNode* root, ContentRule rule,
       const std::string_view name = xml::localName(field);
       if (!fieldContentAllowed(field, rule) || row.find(name) != nullptr)
         failContract(DatasetDiagnosticCode::fieldStructureInvalid, {datasetFieldFromName(name)});
-      row.add(name, std::string(text::trim(xml::textContent(field))));
+      row.add(name, fieldValue(field));
     }
     if (afterRow) afterRow(row);
     rows.push_back(std::move(row));

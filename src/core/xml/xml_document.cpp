@@ -56,6 +56,48 @@ std::string escape(std::string_view text, bool attribute) {
   return out;
 }
 
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+using ContextPtr = std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)>;
+
+ContextPtr newContext() {
+  ContextPtr context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+  if (!context) throw std::bad_alloc();
+  return context;
+}
+
+bool isXmlSpace(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  return true;
+}
+
+// The content after a complete first root: elements, comments, processing
+// instructions and XML white space only, at least one element, all well-formed.
+bool areFurtherRoots(std::string_view rest) {
+  std::string wrapped = "<r>";
+  wrapped.append(rest);
+  wrapped.append("</r>");
+  const ContextPtr context = newContext();
+  const DocPtr doc(xmlCtxtReadMemory(context.get(), wrapped.data(), static_cast<int>(wrapped.size()), nullptr,
+                                     "UTF-8", kParseOptions));
+  if (!doc || !context->wellFormed || !context->nsWellFormed) return false;
+  int elements = 0;
+  for (const xmlNode* child = xmlDocGetRootElement(doc.get())->children; child != nullptr; child = child->next) {
+    switch (child->type) {
+      case XML_ELEMENT_NODE: ++elements; break;
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE: break;
+      case XML_TEXT_NODE:
+        if (!isXmlSpace(view(child->content))) return false;
+        break;
+      default: return false;  // CDATA or an entity reference: not allowed outside the root
+    }
+  }
+  return elements > 0;
+}
+
 }  // namespace
 
 void DocFree::operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
@@ -85,19 +127,31 @@ Document parse(std::string_view text, std::size_t limit) {
   // No XML_PARSE_NOENT and no DTD options: entities stay unsubstituted and
   // nothing external is ever loaded. The text is already Unicode, so any
   // encoding named in its declaration is ignored.
-  constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                           XML_PARSE_IGNORE_ENC;
-  const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
-                                                                            &xmlFreeParserCtxt);
-  if (!context) throw std::bad_alloc();
+  const ContextPtr context = newContext();
   DocPtr doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr,
-                               "UTF-8", kOptions));
+                               "UTF-8", kParseOptions));
   // An undeclared prefix leaves a document that is well-formed XML but not
   // namespace-well-formed; its names could not be resolved, so it is refused.
   if (!doc || !context->wellFormed || !context->nsWellFormed ||
       xmlDocGetRootElement(doc.get()) == nullptr)
     throw ParseError(ParseFailure::syntax);
   return Document(std::move(doc));
+}
+
+bool hasSeveralRootElements(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  const ContextPtr context = newContext();
+  const DocPtr doc(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), nullptr,
+                                     "UTF-8", kParseOptions));
+  // The first fatal error is kept: "extra content" comes only after a complete,
+  // well-formed first root, and the input then stops where that content starts.
+  if (doc || context->errNo != XML_ERR_DOCUMENT_END || !context->nsWellFormed || context->input == nullptr)
+    return false;
+  // Bytes already dropped from the input buffer while parsing count too.
+  const auto offset = static_cast<std::size_t>(context->input->consumed) +
+                      static_cast<std::size_t>(context->input->cur - context->input->base);
+  if (offset == 0 || offset >= text.size()) return false;
+  return areFurtherRoots(text.substr(offset));
 }
 
 bool isElement(const xmlNode* node) noexcept { return node->type == XML_ELEMENT_NODE; }

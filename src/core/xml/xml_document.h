@@ -87,6 +87,12 @@ class ParseError : public std::runtime_error {
 // always read as UTF-8 whatever its declaration says.
 Document parse(std::string_view text, std::size_t limit);
 
+// True when the text is a sequence of well-formed elements at its top level
+// (with comments, processing instructions and blank text between them), more
+// than one: what `parse` refuses as a syntax error, told apart for the callers
+// that must treat several roots as a structure fault, not as broken XML.
+bool hasSeveralRootElements(std::string_view text);
+
 // --- element helpers (all take non-null nodes) ---
 bool isElement(const xmlNode* node) noexcept;
 bool isText(const xmlNode* node) noexcept;  // text or CDATA

@@ -31,6 +31,11 @@ TEST(TextRulesTest, StrictUtf8RefusesEveryMalformedForm) {
       {"truncated", "\xE2\x82", false},
       {"bad continuation", "\xE2\x28\xA1", false},
       {"invalid lead", "\xFF", false},
+      // Longer texts, so that eight-byte steps meet the faults at every alignment.
+      {"ascii run then two bytes", std::string(16, 'a') + "\xC3\xA9" + std::string(16, 'a'), true},
+      {"ascii run then truncated", std::string(16, 'a') + "\xE2\x82", false},
+      {"overlong inside a run", std::string(13, 'a') + "\xC0\xAF" + std::string(9, 'b'), false},
+      {"lone continuation after a run", std::string(8, 'a') + "\x80" + std::string(8, 'a'), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
@@ -59,6 +64,14 @@ TEST(TextRulesTest, CountsUtf16UnitsAndCodePoints) {
       {"\xE2\x82\xAC", 1, 1},
       {"\xF0\x9F\x98\x80", 2, 1},
       {"a\xF0\x9F\x98\x80" "b", 4, 3},
+      // Longer texts: four-byte and two-byte forms across eight-byte steps.
+      {"abcdefg\xF0\x9F\x98\x80" "abcdefgh", 17, 16},
+      {[] {
+         std::string t;
+         for (int i = 0; i < 10; ++i) t += "\xF0\x9F\x98\x80" "a\xC3\xA9";
+         return t;
+       }(),
+       40, 30},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
@@ -102,6 +115,14 @@ TEST(TextRulesTest, TrimRemovesUnicodeWhiteSpaceOnly) {
       {"", ""},
       {"\xE2\x80\x8B" "abc", "\xE2\x80\x8B" "abc"},  // zero width space is not white space
       {"abc\xC3\xA9 ", "abc\xC3\xA9"},
+      // Long runs of padding, taken eight spaces at a time.
+      {std::string(20, ' ') + "abc" + std::string(19, ' '), "abc"},
+      {std::string(16, ' ') + "\xC2\xA0" + std::string(16, ' ') + "x" + std::string(24, ' ') + "\xE3\x80\x80",
+       "x"},
+      {"ab" + std::string(16, ' ') + "c", "ab" + std::string(16, ' ') + "c"},
+      {"x" + std::string(16, ' '), "x"},
+      {std::string(16, ' ') + "x", "x"},
+      {std::string(32, ' '), ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(trim(in), out) << in;
   EXPECT_TRUE(isBlank(" \n\t"));

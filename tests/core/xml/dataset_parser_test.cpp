@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/text_rules.h"
 #include "core/xml/dataset_test_support.h"
+#include "core/xml/xml_document.h"
 
 namespace vdl {
 namespace {
@@ -57,9 +59,20 @@ struct RefusalCase {
   Refusal expected;
 };
 
+// Each refusal is checked from the text and, where the text is a document,
+// again from its parsed root, the entry the response parser uses.
 void runRefusals(const std::vector<RefusalCase>& cases) {
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     testing::expectRefusal([&] { parse(c.text, c.action); }, c.expected, c.name);
+    std::optional<xml::Document> document;
+    try {
+      document.emplace(xml::parse(c.text, text::kDocumentLimit));
+    } catch (const xml::ParseError&) {
+      continue;  // refused before any element exists
+    }
+    testing::expectRefusal([&] { DatasetParser::shared().parseElement(document->root(), c.action); }, c.expected,
+                           std::string(c.name) + " (parsed root)");
+  }
 }
 
 TEST(DatasetParserTest, AcceptsEveryActionsFixture) {

@@ -36,6 +36,28 @@ TEST(XmlDocumentTest, RefusesBeforeParsing) {
   EXPECT_NO_THROW(parse("<a>" + std::string(993, 'x') + "</a>", 1000));
 }
 
+TEST(XmlDocumentTest, TellsSeveralRootsFromOtherSyntaxErrors) {
+  // A first root large enough that the parser has dropped the start of its input.
+  const std::string large = "<a>" + std::string(300000, 'x') + "</a>";
+  const std::pair<std::string, bool> cases[] = {
+      {"<a/><b/>", true},
+      {"<?xml version=\"1.0\"?>\n<a>x</a> <!--c--> <b><c/></b><?pi x?>\n<d/>", true},
+      {large + "\n<b/>", true},
+      {"<a/>", false},
+      {"<a/> <!--c-->", false},
+      {"<a/>junk", false},
+      {"<a/><b>", false},
+      {"<a/><b/>x", false},
+      {"<a/>&amp;<b/>", false},
+      {"<a/><![CDATA[x]]><b/>", false},
+      {"<a/><p:b/>", false},  // undeclared prefix in the second root
+      {"<a><b/><a/>", false},
+      {large + "x<b/>", false},
+  };
+  for (const auto& [text, several] : cases)
+    EXPECT_EQ(hasSeveralRootElements(text), several) << text.substr(0, 60);
+}
+
 TEST(XmlDocumentTest, ReadsTextAsUtf8WhateverTheDeclarationSays) {
   const Document doc = parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>",
                              text::kDocumentLimit);

@@ -11,7 +11,7 @@
 #include "core/soap/soap_mob_transport.h"
 #include "core/soap/soap_namespaces.h"
 #include "demo_file.h"
-#include "sandbox_process.h"
+#include "support/sandbox_process.h"
 #include "service_conversation.h"
 
 namespace vdl::test {

@@ -13,8 +13,8 @@
 #include "core/xml/parsed_dataset.h"
 #include "features/auth/access_result.h"
 #include "features/session/auth_diagnostic.h"
-#include "plain_https_client.h"
-#include "sandbox_process.h"
+#include "support/plain_https_client.h"
+#include "support/sandbox_process.h"
 
 namespace vdl::test {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_file.h"
-#include "sandbox_process.h"
+#include "support/sandbox_process.h"
 #include "service_conversation.h"
 
 namespace vdl::test {

@@ -193,7 +193,9 @@ AuthorizedContextPage::~AuthorizedContextPage() { *_alive = false; }
 tk::Task<void> AuthorizedContextPage::loadAfterFirstFrame() {
   const std::weak_ptr<bool> alive = _alive;
   const auto controller = _controller;
-  if (!co_await afterFirstFrame() || alive.expired()) co_return;
+  // Awaited on its own line: g++ 12 miscompiles co_await inside || conditions.
+  const bool shown = co_await afterFirstFrame();
+  if (!shown || alive.expired()) co_return;
   co_await controller->load();
 }
 

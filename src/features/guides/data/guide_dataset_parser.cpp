@@ -20,9 +20,14 @@ const GuideDatasetParser& GuideDatasetParser::shared() {
 
 ParsedDataset GuideDatasetParser::parse(std::string_view text, MobileAction action) const {
   if (action != MobileAction::listGuides) return DatasetParser::parse(text, action);
-
   const xml::Document document = readDatasetDocument(text, XmlErrorDiagnostic::none);
-  const std::vector<DatasetRow> rows = readGuideRows(document, GuideAnswer::list);
+  return GuideDatasetParser::parseElement(document.root(), action);
+}
+
+ParsedDataset GuideDatasetParser::parseElement(const xmlNode* root, MobileAction action) const {
+  if (action != MobileAction::listGuides) return DatasetParser::parseElement(root, action);
+
+  const std::vector<DatasetRow> rows = readGuideRows(root, GuideAnswer::list);
   GuideAnswerHead head = readGuideHead(rows, {"GuideId", "OfficialNumber", "StateCode", "StateDescription",
                                               "StateAtUtc", "WasteCode", "WasteDescription", "Quantity"});
   const DatasetRow& result = *head.result;

@@ -11,6 +11,7 @@ class GuideDatasetParser : public DatasetParser {
   static const GuideDatasetParser& shared();
 
   ParsedDataset parse(std::string_view text, MobileAction action) const override;
+  ParsedDataset parseElement(const xmlNode* root, MobileAction action) const override;
 };
 
 }  // namespace vdl

@@ -18,16 +18,9 @@ bool isDecimal(std::string_view s) {
   return fraction.size() <= 3 && text::isAsciiDigits(fraction);
 }
 
-void checkTopLevel(const xml::Document& document, GuideAnswer answer) {
-  const xmlNode* root = document.root();
+void checkRoot(const xmlNode* root, GuideAnswer answer) {
   if (xml::qualifiedName(root) != "Message") GuideFields::fail(Code::datasetStructureInvalid);
-  if (answer == GuideAnswer::list) {
-    if (xml::hasAttributes(root)) GuideFields::fail(Code::datasetStructureInvalid);
-    return;
-  }
-  // The detail answer admits nothing beside its root but the XML declaration.
-  for (const xmlNode* node : document.topLevelNodes())
-    if (node != root) GuideFields::fail(Code::datasetStructureInvalid);
+  if (answer == GuideAnswer::list && xml::hasAttributes(root)) GuideFields::fail(Code::datasetStructureInvalid);
 }
 
 }  // namespace
@@ -42,14 +35,14 @@ std::optional<LocalDateTime> parseGuideDateTime(std::string_view text) {
   return parsed->local;
 }
 
-std::vector<DatasetRow> readGuideRows(const xml::Document& document, GuideAnswer answer) {
-  checkTopLevel(document, answer);
-  xml::forEachElement(document.root(), [](const xmlNode* element) {
+std::vector<DatasetRow> readGuideRows(const xmlNode* root, GuideAnswer answer) {
+  checkRoot(root, answer);
+  xml::forEachElement(root, [](const xmlNode* element) {
     if (!xml::prefix(element).empty() || !xml::namespaceUri(element).empty() ||
         xml::hasAttributes(element))
       GuideFields::fail(Code::fieldStructureInvalid);
   });
-  return readRows(document.root(), ContentRule::strict, [](const DatasetRow& row) {
+  return readRows(root, ContentRule::strict, [](const DatasetRow& row) {
     const std::string_view type = GuideFields::requiredField(row, "RecordType");
     if (type != "RESULT" && type != "GUIDE") GuideFields::fail(Code::recordTypeInvalid, "RecordType");
   });

@@ -22,11 +22,11 @@ std::optional<LocalDateTime> parseGuideDateTime(std::string_view text);
 
 enum class GuideAnswer { list, detail };
 
-// After the limit, declaration and syntax checks (readDatasetDocument): the
-// top-level and root rules of the answer, then every element without prefix,
-// namespace or attribute, then the rows in the strict content rule, each with
-// a RecordType of "RESULT" or "GUIDE".
-std::vector<DatasetRow> readGuideRows(const xml::Document& document, GuideAnswer answer);
+// After the limit, declaration and syntax checks (readDatasetDocument) and,
+// for the detail, the top-level rule: the root rules of the answer, then every
+// element without prefix, namespace or attribute, then the rows in the strict
+// content rule, each with a RecordType of "RESULT" or "GUIDE".
+std::vector<DatasetRow> readGuideRows(const xmlNode* root, GuideAnswer answer);
 
 // The RESULT row of a guide answer, read and checked, and the guide rows.
 struct GuideAnswerHead {

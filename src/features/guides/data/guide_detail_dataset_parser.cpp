@@ -12,9 +12,17 @@ using F = GuideFields;
 
 ParsedDataset GuideDetailDatasetParser::parse(std::string_view text, MobileAction action) const {
   if (action != MobileAction::getGuide || _expectedGuideId <= 0) F::fail(Code::datasetStructureInvalid);
-
   const xml::Document document = readDatasetDocument(text, XmlErrorDiagnostic::none);
-  const std::vector<DatasetRow> rows = readGuideRows(document, GuideAnswer::detail);
+  // The detail answer admits nothing beside its root but the XML declaration.
+  for (const xmlNode* node : document.topLevelNodes())
+    if (node != document.root()) F::fail(Code::datasetStructureInvalid);
+  return GuideDetailDatasetParser::parseElement(document.root(), action);
+}
+
+ParsedDataset GuideDetailDatasetParser::parseElement(const xmlNode* root, MobileAction action) const {
+  if (action != MobileAction::getGuide || _expectedGuideId <= 0) F::fail(Code::datasetStructureInvalid);
+
+  const std::vector<DatasetRow> rows = readGuideRows(root, GuideAnswer::detail);
   GuideAnswerHead head = readGuideHead(
       rows, {"GuideId", "OfficialNumber", "StateCode", "StateDescription", "StateAtUtc",
              "SenderEstablishment", "SenderLocality", "RecipientEstablishment", "RecipientLocality",

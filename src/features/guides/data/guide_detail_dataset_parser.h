@@ -15,6 +15,7 @@ class GuideDetailDatasetParser : public DatasetParserContract {
   std::int64_t expectedGuideId() const noexcept { return _expectedGuideId; }
 
   ParsedDataset parse(std::string_view text, MobileAction action) const override;
+  ParsedDataset parseElement(const xmlNode* root, MobileAction action) const override;
 
  private:
   std::int64_t _expectedGuideId;

@@ -119,6 +119,8 @@ TEST(SoapMobTransportTest, MapsStatusesFaultsSizesAndEncodingsToOneKind) {
        Category::contract, Code::mobResponseLimit},
       {"undeclared 2097153 bytes", {.body = kAnswer + padding + " ", .declareLength = false}, MobFailureKind::contract,
        Stage::mobTransport, Category::contract, Code::mobResponseLimit},
+      {"body shorter than declared, then a clean close", {.body = kAnswer, .declaredLength = kAnswer.size() + 100},
+       MobFailureKind::connection, Stage::mobTransport, Category::connection, Code::mobConnection},
       {"malformed UTF-8", {.body = kAnswer + "\xe2\x82"}, MobFailureKind::xml, Stage::mobTransport, Category::xml,
        Code::mobSoapXml},
       {"charset declared otherwise", {.body = kAnswer + "\xe9", .contentType = "text/xml; charset=iso-8859-1"},

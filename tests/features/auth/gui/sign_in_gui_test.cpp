@@ -16,8 +16,8 @@
 #include "app/app_session_scope.h"
 #include "core/localization/ui/translate.h"
 #include "toolkit/ui/page.h"
-#include "sandbox/integration/plain_https_client.h"
-#include "sandbox/integration/sandbox_process.h"
+#include "support/plain_https_client.h"
+#include "support/sandbox_process.h"
 #include "toolkit/ui/menu.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/theme_controller.h"
@@ -109,11 +109,8 @@ TEST_F(SignInGuiTest, ThreeCompaniesChooseTheSecond) {
 
 TEST_F(SignInGuiTest, BackOnCompanyChoiceReturnsToEmptyLogin) {
   chooseSecondCompany();
-  // The company choice is the only route, so the toolkit's back action has
-  // nothing to pop; the page's own back handler is asked directly.
-  auto* page = dynamic_cast<tk::Page*>(navigator().current()->page());
-  ASSERT_NE(page, nullptr);
-  EXPECT_FALSE(tk::runUntilComplete(page->willPop())) << "back is refused and turned into the cancel";
+  // The company choice is the only route: the back key is turned into the cancel.
+  pressKey(_window, GDK_KEY_Escape);
   ASSERT_TRUE(waitForRoute("/"));
   ASSERT_TRUE(waitForWidget("login_username"));
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"});

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/integration/sandbox_process.h"
+#include "support/sandbox_process.h"
 
 namespace vdl::test {
 namespace {

@@ -1,10 +1,10 @@
-#include "plain_https_client.h"
+#include "support/plain_https_client.h"
 
 #include <libsoup/soup.h>
 
 #include <stdexcept>
 
-#include "sandbox_process.h"
+#include "support/sandbox_process.h"
 
 namespace vdl::test {
 

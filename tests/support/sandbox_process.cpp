@@ -1,4 +1,4 @@
-#include "sandbox_process.h"
+#include "support/sandbox_process.h"
 
 #include <gio/gio.h>
 #include <glib/gstdio.h>
