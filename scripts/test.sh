@@ -17,15 +17,18 @@ source "$root/scripts/xvfb.sh"
 start_xvfb
 
 export GDK_GL=disable NO_AT_BRIDGE=1
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# Full stack unwinding on allocation lets the narrow suppressions recognise the
+# few leaks that lie inside system libraries (see lsan.supp); it costs little.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:malloc_context_size=40"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Every label runs with leak detection, in the test programs and in the
+# programs they start (sandbox, checker, runner). GnuTLS is linked at start in
+# sanitizer builds (cmake/Warnings.cmake), which keeps gcc 12's LeakSanitizer
+# from crashing on the TLS module GIO loads at run time.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 jobs=${VDL_JOBS:-$(nproc)}
-# Unit tests run with leak detection. Programs that load glib-networking's TLS
-# module trip gcc 12's LeakSanitizer (it crashes on thread-local storage of
-# modules loaded at run time), so integration and GUI tests run without it.
+# Unit tests first: they fail fast and need no display.
 status=0
-ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit "$@" || status=1
-ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE unit "$@" || status=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit "$@" || status=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE unit "$@" || status=1
 exit $status

@@ -104,8 +104,10 @@ void writeWidgetRules(CssWriter& w, const ThemeData& t, const std::string& trans
 
   // Page frame.
   w.rule({".vdl-page", ".vdl-scaffold"}, decl("background-color", page) + decl("color", s.onSurface) + transition);
+  // A 64 px bar with the title centred in it: equal room above and below.
   w.rule({".vdl-app-bar"}, decl("background-color", page) + decl("color", t.resolvedAppBarForeground()) +
-                               decl("border", "none") + kFlat + transition);
+                               decl("border", "none") + decl("padding", "8px 16px") + decl("min-height", "48px") +
+                               kFlat + transition);
   w.rule({".vdl-app-bar label", ".vdl-app-bar image", ".vdl-app-bar button.vdl-icon-button"},
          decl("color", t.resolvedAppBarForeground()));
   w.rule({".vdl-app-bar-title"}, decl("font-size", "22px"));

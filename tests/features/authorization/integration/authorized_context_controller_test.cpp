@@ -165,8 +165,8 @@ TEST_F(AuthorizedContextControllerTest, StoresOneChoiceAndRefusesASecondTapWhile
   bool first = false;
   bool second = true;
   tk::runUntilComplete([&]() -> tk::Task<void> {
+    // The choice runs up to its pause at once; no timer race with the pause.
     tk::spawn(keepAnswer(controller->selectOperationalContext(manager), &first));
-    co_await tk::delay(std::chrono::milliseconds(20));
     EXPECT_TRUE(controller->selecting());
     EXPECT_TRUE(controller->busy());
     second = co_await controller->selectOperationalContext(controller->contexts().at(0));

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
+#include <gtkmm/stylecontext.h>
 #include <gtkmm/window.h>
 
 #include <optional>
 
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
+#include "toolkit/core/theme_css.h"
 #include "toolkit/ui/app_bar.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -152,6 +155,43 @@ TEST(AppBarTest, ShowsTitleAndActionsAndNoBackButtonOutsideANavigator) {
   runPending();
   EXPECT_TRUE(testing::isShown("custom_title"));
   EXPECT_FALSE(testing::isShown("app_bar_title"));
+}
+
+TEST(AppBarTest, TheThemedBarGivesTheTitleEqualRoomAboveAndBelow) {
+  for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+    SCOPED_TRACE(brightness == Brightness::light ? "light" : "dark");
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(renderThemeCss(ThemeData::fromSeed(*Color::parse("#075E59"), brightness)));
+    const auto screen = Gdk::Screen::get_default();
+    Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    {
+      Gtk::Window window;
+      window.set_default_size(640, 400);
+      Gtk::Box column(Gtk::ORIENTATION_VERTICAL);
+      AppBar bar;
+      bar.setTitle("Configurações");
+      auto& action = *Gtk::make_managed<Gtk::Button>();
+      action.set_image_from_icon_name("view-more-symbolic");
+      action.get_style_context()->add_class(css::kIconButton);
+      bar.addAction(action);
+      column.pack_start(bar, Gtk::PACK_SHRINK);
+      column.pack_start(*Gtk::make_managed<Gtk::Label>("body"), Gtk::PACK_EXPAND_WIDGET);
+      window.add(column);
+      window.show_all();
+      Gtk::Widget& title = testing::requireWidget("app_bar_title");
+      ASSERT_TRUE(runUntil([&] { return title.get_mapped() && title.get_allocated_height() > 1; }));
+      testing::runFor(std::chrono::milliseconds(50));
+      int x = 0;
+      int top = 0;
+      ASSERT_TRUE(title.translate_coordinates(bar, 0, 0, x, top));
+      const int below = bar.get_allocated_height() - top - title.get_allocated_height();
+      EXPECT_GE(top, 8) << "the title does not touch the top of the window";
+      EXPECT_EQ(top, below) << "as much room above the title as below it";
+      EXPECT_GE(bar.get_allocated_height(), 64);
+      EXPECT_GE(x, 16) << "nor the left edge";
+    }
+    Gtk::StyleContext::remove_provider_for_screen(screen, provider);
+  }
 }
 
 }  // namespace
