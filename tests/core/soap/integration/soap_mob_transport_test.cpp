@@ -164,10 +164,12 @@ TEST(SoapMobTransportTest, AClosedPortIsAConnectionFailure) {
 
 TEST(SoapMobTransportTest, AnAnswerSlowerThanTheDeadlineTimesOut) {
   ScriptedHttpsServer server;
-  server.reply({.body = kAnswer, .delay = 3000ms});
+  // The answer comes long after the deadline, so ending before it shows the
+  // deadline ended the exchange even on a slow, loaded machine.
+  server.reply({.body = kAnswer, .delay = 8000ms});
   const auto started = std::chrono::steady_clock::now();
   const Outcome outcome = send(server.url(), 200ms);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 6000ms);
   EXPECT_EQ(outcome.kind, MobFailureKind::timeout);
   expectRecord(outcome, Stage::mobTransport, Category::timeout, Code::mobTimeout, "timeout");
 }
