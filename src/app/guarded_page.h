@@ -34,10 +34,6 @@ class GuardedPage : public tk::Page {
   GuardedPage(std::shared_ptr<MemorySessionStore> sessions, Guard guard, ScreenBuilder build);
   ~GuardedPage() override;
 
-  // The screen while it is shown, else nullptr.
-  tk::Page* screen() const { return _screen; }
-  const std::optional<RouteRedirect>& redirect() const { return _redirect; }
-
  private:
   void evaluate();
 

@@ -52,8 +52,9 @@ void MaxWidthBox::on_size_allocate(Gtk::Allocation& allocation) {
   child->size_allocate(inner);
 }
 
-Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth) {
+Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth, bool centred) {
   auto* width = Gtk::make_managed<MaxWidthBox>(maxWidth);
+  if (centred) width->set_valign(Gtk::ALIGN_CENTER);
   width->add(column);
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

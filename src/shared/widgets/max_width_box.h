@@ -30,7 +30,8 @@ class MaxWidthBox : public Gtk::Bin {
 
 // The usual page body: `column` at most `maxWidth` wide, centred, scrolling
 // vertically when the window is short. Managed; the caller adds it to a page.
-Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth);
+// `centred` also centres it vertically while the window is taller than it.
+Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth, bool centred = false);
 
 // The vertical box of a page body with the usual margins around it. Managed.
 Gtk::Box& pageColumn(int spacing);

@@ -1,22 +1,15 @@
 #include "shared/widgets/profile_panel_widgets.h"
 
 #include <gtkmm/box.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 
 #include "core/localization/ui/localized_text.h"
+#include "shared/widgets/widget_css.h"
 #include "toolkit/core/theme_css.h"
 
 namespace vdl {
 
 namespace {
-
-// Styles one widget only (not its children) with the given declarations.
-void styleOnly(Gtk::Widget& widget, const std::string& declarations) {
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* {" + declarations + "}");
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-}
 
 Gtk::Image& icon(const std::string& name, int pixelSize) {
   auto* image = Gtk::make_managed<Gtk::Image>();

@@ -3,7 +3,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
 
 #include "core/localization/ui/localized_text.h"
 #include "core/widgets/provisional_logo.h"
@@ -62,12 +61,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
   column->pack_start(*cancelButton, Gtk::PACK_SHRINK);
   _buttons.push_back(cancelButton);
 
-  auto* width = Gtk::make_managed<MaxWidthBox>(kContentWidth);
-  width->add(*column);
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->add(*width);
-  scaffold->setBody(*scroller);
+  scaffold->setBody(scrollingColumn(*column, kContentWidth));
   add(*scaffold);
   show_all();
 

@@ -6,7 +6,6 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
@@ -16,6 +15,7 @@
 #include "core/widgets/provisional_logo.h"
 #include "features/auth/login_controller.h"
 #include "features/settings/ui/settings_page.h"
+#include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/form.h"
@@ -126,15 +126,10 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   });
   form->pack_start(*_remember, Gtk::PACK_SHRINK);
 
-  // Announced when its text changes, like any live region.
-  _message = Gtk::make_managed<Gtk::Label>();
+  _message = Gtk::make_managed<LiveRegionLabel>();
   _message->set_name("login_message");
-  _message->set_xalign(0.0F);
-  _message->set_line_wrap(true);
-  _message->set_no_show_all(true);
   _message->get_style_context()->add_class(tk::css::kBodyMedium);
   _message->get_style_context()->add_class(tk::css::kErrorText);
-  atk_object_set_role(gtk_widget_get_accessible(GTK_WIDGET(_message->gobj())), ATK_ROLE_NOTIFICATION);
   form->pack_start(*_message, Gtk::PACK_SHRINK);
 
   _submit = Gtk::make_managed<Gtk::Button>();
@@ -160,13 +155,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _version->get_style_context()->add_class(tk::css::kBodySmall);
   column->pack_start(*_version, Gtk::PACK_SHRINK);
 
-  auto* width = Gtk::make_managed<MaxWidthBox>(kContentWidth);
-  width->set_valign(Gtk::ALIGN_CENTER);
-  width->add(*column);
-  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller->add(*width);
-  scaffold->setBody(*scroller);
+  scaffold->setBody(scrollingColumn(*column, kContentWidth, /*centred=*/true));
   add(*scaffold);
   show_all();
 
@@ -210,11 +199,7 @@ void LoginPage::update() {
   updateVisibilityButton();
 
   const auto message = translated(state.message());
-  if (_message->get_text() != message.value_or("")) {
-    _message->set_text(message.value_or(""));
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(_message->gobj())), message.value_or("").c_str());
-  }
-  _message->set_visible(message.has_value());
+  _message->setMessage(message.value_or(""));
 
   _submit->set_sensitive(!busy);
   _submitLabel->setSource(busy ? N_("A entrar…") : N_("Entrar"));

@@ -27,6 +27,7 @@ namespace vdl {
 
 class AuthDiagnostic;
 class AuthRepository;
+class LiveRegionLabel;
 class LocalizedText;
 class LoginController;
 namespace tk {
@@ -55,7 +56,7 @@ class LoginPage : public tk::Page, private SettingsListener {
   Gtk::Image* _visibilityIcon = nullptr;
   Gtk::CheckButton* _remember = nullptr;
   Gtk::Label* _rememberLabel = nullptr;
-  Gtk::Label* _message = nullptr;
+  LiveRegionLabel* _message = nullptr;
   Gtk::Button* _submit = nullptr;
   Gtk::Button* _settings = nullptr;
   Gtk::Spinner* _spinner = nullptr;

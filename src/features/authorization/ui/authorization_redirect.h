@@ -18,9 +18,6 @@ class AuthorizationRedirect : public Gtk::Box {
  public:
   explicit AuthorizationRedirect(std::string target, std::optional<AuthorizedEntry> entry = std::nullopt);
 
-  const std::string& target() const { return _target; }
-  const std::optional<AuthorizedEntry>& entry() const { return _entry; }
-
  private:
   tk::Task<void> redirectWhenCurrent();
 

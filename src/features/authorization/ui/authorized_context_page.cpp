@@ -188,15 +188,14 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   if (_autoLoad) tk::spawn(loadAfterFirstFrame());
 }
 
-AuthorizedContextPage::~AuthorizedContextPage() { *_alive = false; }
+AuthorizedContextPage::~AuthorizedContextPage() = default;
 
 tk::Task<void> AuthorizedContextPage::loadAfterFirstFrame() {
-  const std::weak_ptr<bool> alive = _alive;
-  const auto controller = _controller;
-  // Awaited on its own line: g++ 12 miscompiles co_await inside || conditions.
+  // False once the page is gone; awaited on its own line, as g++ 12
+  // miscompiles co_await inside conditions.
   const bool shown = co_await afterFirstFrame();
-  if (!shown || alive.expired()) co_return;
-  co_await controller->load();
+  if (!shown) co_return;
+  co_await _controller->load();
 }
 
 void AuthorizedContextPage::logout() {

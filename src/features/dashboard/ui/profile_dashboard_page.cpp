@@ -14,6 +14,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"
+#include "shared/widgets/widget_css.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/message_bar.h"
@@ -27,13 +28,6 @@ namespace {
 
 constexpr int kContentWidth = 720;
 constexpr std::chrono::milliseconds kCreateGuideMessageDuration{4000};
-
-// Only the accent colours are set per widget; everything else comes from the theme.
-void tint(Gtk::Widget& widget, const std::string& declarations) {
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* {" + declarations + "}");
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-}
 
 Gtk::Button& headerButton(const char* key, const char* source, const char* iconName, const char* style) {
   auto* button = Gtk::make_managed<Gtk::Button>();
@@ -95,7 +89,7 @@ void ProfileDashboardPage::rebuild() {
   auto* header = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
   header->set_name("real_panel_header");
   header->get_style_context()->add_class(tk::css::kCard);
-  tint(*header, " border-color: " + accent.css() + "; background-color: " + accent.withOpacity(0.08).css() + ";");
+  styleOnly(*header, " border-color: " + accent.css() + "; background-color: " + accent.withOpacity(0.08).css() + ";");
   auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
   top->set_margin_top(20);
   top->set_margin_start(20);
@@ -104,12 +98,12 @@ void ProfileDashboardPage::rebuild() {
   icon->set_from_icon_name(style.icon, Gtk::ICON_SIZE_DIALOG);
   icon->set_pixel_size(36);
   icon->set_valign(Gtk::ALIGN_START);
-  tint(*icon, " color: " + accent.css() + ";");
+  styleOnly(*icon, " color: " + accent.css() + ";");
   top->pack_start(*icon, Gtk::PACK_SHRINK);
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   auto* title = Gtk::make_managed<LocalizedText>(
       style.title, LocalizedText::Options{.styleClasses = {tk::css::kTitleLarge, tk::css::kBold}});
-  tint(*title, " color: " + accent.css() + ";");
+  styleOnly(*title, " color: " + accent.css() + ";");
   texts->pack_start(*title, Gtk::PACK_SHRINK);
   texts->pack_start(*Gtk::make_managed<LocalizedText>(
                         style.homeText, LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurface}}),
