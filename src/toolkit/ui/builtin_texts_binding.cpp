@@ -66,7 +66,13 @@ struct TooltipBinding {
   Listenable::ListenerId listener = 0;
   std::weak_ptr<const bool> localeAlive;
 
-  void apply() const { gtk_widget_set_tooltip_text(widget, std::string(builtinText(key)).c_str()); }
+  // The tooltip is also the accessible name: the controls that carry one show
+  // only an icon, and a screen reader would otherwise read GTK's own English.
+  void apply() const {
+    const std::string text(builtinText(key));
+    gtk_widget_set_tooltip_text(widget, text.c_str());
+    atk_object_set_name(gtk_widget_get_accessible(widget), text.c_str());
+  }
 
   static void destroy(gpointer data) {
     auto* binding = static_cast<TooltipBinding*>(data);

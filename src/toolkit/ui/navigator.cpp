@@ -12,6 +12,8 @@
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator_internal.h"
 #include "toolkit/ui/page.h"
+#include "toolkit/ui/page_change_guard.h"
+#include "toolkit/ui/scaffold.h"
 #include "toolkit/ui/widget_ancestry.h"
 
 namespace vdl::tk {
@@ -26,14 +28,24 @@ struct StackEntry {
 
 constexpr auto kIgnoredModifiers = GDK_LOCK_MASK | GDK_MOD2_MASK;  // caps and num lock
 
+// Escape is not one of them: it closes popups, menus and dialogs, and one stray
+// press must not leave a page (on some pages going back signs out).
 bool isBackKey(const GdkEventKey& event) {
   const auto modifiers = event.state & gtk_accelerator_get_default_mod_mask() & ~kIgnoredModifiers;
-  if (event.keyval == GDK_KEY_Escape && modifiers == 0) return true;
   if (event.keyval == GDK_KEY_Back && modifiers == 0) return true;
   return (event.keyval == GDK_KEY_Left || event.keyval == GDK_KEY_KP_Left) && modifiers == GDK_MOD1_MASK;
 }
 
 constexpr guint kMouseBackButton = 8;
+
+Scaffold* findScaffold(Gtk::Widget& widget) {
+  if (auto* scaffold = dynamic_cast<Scaffold*>(&widget)) return scaffold;
+  auto* container = dynamic_cast<Gtk::Container*>(&widget);
+  if (!container) return nullptr;
+  for (Gtk::Widget* child : container->get_children())
+    if (Scaffold* found = findScaffold(*child)) return found;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -48,10 +60,14 @@ struct Navigator::Impl {
   std::vector<std::unique_ptr<Gtk::Widget>> leaving;
   SourceId leavingSource;
   bool popPending = false;
+  SourceId focusSource;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   Gtk::Window* window = nullptr;
   sigc::connection keyConnection;
+  sigc::connection keyReleaseConnection;
+  sigc::connection focusOutConnection;
   sigc::connection buttonConnection;
+  std::unique_ptr<detail::PageChangeGuard> inputGuard;
 
   Impl(Navigator& navigator, Options opts) : self(navigator), options(std::move(opts)) {
     overlay.set_name("vdl_navigator");
@@ -65,13 +81,13 @@ struct Navigator::Impl {
     // Messages show over the pages, so one shown just before a navigation
     // stays visible on the next page.
     MessageHost::attach(overlay);
+    inputGuard = std::make_unique<detail::PageChangeGuard>(overlay);
     g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, &self);
     overlay.signal_hierarchy_changed().connect([this](Gtk::Widget*) { trackWindow(); });
   }
 
   ~Impl() {
-    keyConnection.disconnect();
-    buttonConnection.disconnect();
+    disconnectWindow();
     g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, nullptr);
     // Tear down from the top: pages leave, pending pushes complete empty.
     while (!entries.empty()) {
@@ -89,18 +105,37 @@ struct Navigator::Impl {
   void trackWindow() {
     auto* toplevel = dynamic_cast<Gtk::Window*>(overlay.get_toplevel());
     if (toplevel == window) return;
-    keyConnection.disconnect();
-    buttonConnection.disconnect();
+    disconnectWindow();
     window = toplevel;
     if (!window) return;
-    window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
+    window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
     keyConnection = window->signal_key_press_event().connect(
-        [this](GdkEventKey* event) { return isBackKey(*event) && backAction(); }, false);
+        [this](GdkEventKey* event) {
+          if (inputGuard->keyPressed(*event)) return true;
+          return isBackKey(*event) && backAction();
+        },
+        false);
+    keyReleaseConnection = window->signal_key_release_event().connect(
+        [this](GdkEventKey* event) { return inputGuard->keyReleased(*event); }, false);
+    focusOutConnection = window->signal_focus_out_event().connect(
+        [this](GdkEventFocus*) {
+          // Releases are not seen while the window is not focused.
+          inputGuard->forgetKeys();
+          return false;
+        },
+        false);
     buttonConnection = window->signal_button_press_event().connect(
         [this](GdkEventButton* event) {
           return event->type == GDK_BUTTON_PRESS && event->button == kMouseBackButton && backAction();
         },
         false);
+  }
+
+  void disconnectWindow() {
+    keyConnection.disconnect();
+    keyReleaseConnection.disconnect();
+    focusOutConnection.disconnect();
+    buttonConnection.disconnect();
   }
 
   // True when the event belongs to this navigator: it is shown.
@@ -169,8 +204,31 @@ struct Navigator::Impl {
   }
 
   void changed() {
+    inputGuard->pageChanged();
     if (!entries.empty()) stack.set_visible_child(*entries.back().page);
+    // Once the new page has built its content (pages build on "show").
+    focusSource = SourceId(g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Impl::settleFocus, this, nullptr));
     self.notifyListeners();
+  }
+
+  // Keyboard and screen-reader users land on the new page's first control (not
+  // the bar's back button), and the window is named after the page.
+  static gboolean settleFocus(gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    impl->focusSource.forget();
+    if (impl->entries.empty() || !impl->window) return G_SOURCE_REMOVE;
+    Gtk::Widget& page = *impl->entries.back().page;
+    Scaffold* scaffold = findScaffold(page);
+    if (scaffold) {
+      const std::string title = scaffold->appBar().title();
+      if (!title.empty()) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(impl->window->gobj())), title.c_str());
+    }
+    Gtk::Widget* focus = impl->window->get_focus();
+    if (focus && (focus == &page || focus->is_ancestor(page)) && !(scaffold && focus->is_ancestor(scaffold->appBar())))
+      return G_SOURCE_REMOVE;  // the page chose its own focus
+    Gtk::Widget* body = scaffold ? scaffold->body() : nullptr;
+    if (!(body && body->child_focus(Gtk::DIR_TAB_FORWARD))) (void)page.child_focus(Gtk::DIR_TAB_FORWARD);
+    return G_SOURCE_REMOVE;
   }
 };
 

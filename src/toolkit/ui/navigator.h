@@ -19,9 +19,9 @@
 //   nav.pushNamedAndRemoveUntil("/", vdl::tk::Navigator::removeAll());
 //   if (nav.isCurrent(route)) ...
 //
-// The back action (maybePop) is triggered by Escape, Alt+Left and the mouse's
-// back button (button 8) in the navigator's window when nothing else handled
-// them, and by the back button of a page's AppBar. It asks the current page's
+// The back action (maybePop) is triggered by Alt+Left, the Back key and the
+// mouse's back button (button 8) in the navigator's window, and by the back
+// button of a page's AppBar; Escape is left to popups, menus and dialogs. It asks the current page's
 // willPop handler (vdl::tk::Page::setWillPop), which may refuse; it never pops
 // the first route.
 //
@@ -34,6 +34,10 @@
 //
 // Transient messages (message_bar.h) show over the navigator's pages: its
 // widget carries the window's MessageHost.
+//
+// A page just shown ignores the rest of a click sequence or a held key that
+// began before it was shown (page_change_guard.h), so a double-click or a held
+// Enter never acts on the next page.
 //
 // The navigator notifies its listeners after every change of the stack.
 

@@ -2,8 +2,10 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
+#include <gtkmm/window.h>
 
 #include <map>
 #include <string>
@@ -13,7 +15,7 @@
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/settings/settings_controller.h"
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
@@ -243,8 +245,10 @@ void AuthorizedContextPage::rebuildCards() {
     }
   }
 
+  bool newCards = false;
   if (contexts != _shownContexts) {
     _shownContexts = contexts;
+    newCards = !supported.empty();
     for (Gtk::Widget* child : _cards->get_children()) tk::discardManaged(*child);
     _cardButtons.clear();
     std::map<AuthorizedProfile, int> perProfile;
@@ -271,6 +275,13 @@ void AuthorizedContextPage::rebuildCards() {
   }
   const bool tappable = state.status() != AuthorizedContextStatus::loading && !state.selecting();
   for (Gtk::Button* card : _cardButtons) card->set_sensitive(tappable);
+  // Cards that arrive after the page was shown take the keyboard focus, unless
+  // the user is typing somewhere.
+  if (newCards && tappable) {
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+    if (!dynamic_cast<Gtk::Entry*>(focus)) _cardButtons.front()->grab_focus();
+  }
 }
 
 void AuthorizedContextPage::choose(const AuthorizedContextPtr& context) {

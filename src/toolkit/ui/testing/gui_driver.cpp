@@ -4,6 +4,7 @@
 #include <gtkmm/window.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace vdl::tk::testing {
@@ -181,10 +182,10 @@ void enterText(const std::string& name, const std::string& text) {
   runPending();
 }
 
-void pressKey(Gtk::Window& window, unsigned keyval, unsigned modifiers) {
-  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
-  if (!target) throw std::runtime_error("pressKey: the window is not realised");
-  GdkDisplay* display = gdk_window_get_display(target);
+namespace {
+
+// Fills a key event for the window as the X server would.
+std::function<void(GdkEvent&)> keyFiller(GdkDisplay* display, unsigned keyval, unsigned modifiers) {
   GdkKeymapKey* keys = nullptr;
   gint count = 0;
   guint16 keycode = 0;
@@ -194,13 +195,97 @@ void pressKey(Gtk::Window& window, unsigned keyval, unsigned modifiers) {
     group = static_cast<guint8>(keys[0].group);
   }
   g_free(keys);
-  pressAndRelease(GDK_KEY_PRESS, GDK_KEY_RELEASE, target, keyboard(display), [&](GdkEvent& event) {
+  return [=](GdkEvent& event) {
     event.key.time = GDK_CURRENT_TIME;
     event.key.state = modifiers;
     event.key.keyval = keyval;
     event.key.hardware_keycode = keycode;
     event.key.group = group;
-  });
+  };
+}
+
+GdkWindow* keyTarget(Gtk::Window& window) {
+  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
+  if (!target) throw std::runtime_error("key: the window is not realised");
+  return target;
+}
+
+void sendKey(Gtk::Window& window, unsigned keyval, GdkEventType type) {
+  GdkWindow* target = keyTarget(window);
+  GdkDisplay* display = gdk_window_get_display(target);
+  GdkEvent* event = gdk_event_new(type);
+  event->any.window = GDK_WINDOW(g_object_ref(target));
+  event->any.send_event = TRUE;
+  keyFiller(display, keyval, 0)(*event);
+  gdk_event_set_device(event, keyboard(display));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  runPending();
+}
+
+}  // namespace
+
+void pressKey(Gtk::Window& window, unsigned keyval, unsigned modifiers) {
+  GdkWindow* target = keyTarget(window);
+  GdkDisplay* display = gdk_window_get_display(target);
+  pressAndRelease(GDK_KEY_PRESS, GDK_KEY_RELEASE, target, keyboard(display), keyFiller(display, keyval, modifiers));
+}
+
+void keyDown(Gtk::Window& window, unsigned keyval) { sendKey(window, keyval, GDK_KEY_PRESS); }
+void keyUp(Gtk::Window& window, unsigned keyval) { sendKey(window, keyval, GDK_KEY_RELEASE); }
+
+void clickWithPointer(const std::string& name, int count, std::chrono::milliseconds gap) {
+  GtkWidget* widget = requireWidget(name).gobj();
+  if (!gtk_widget_is_drawable(widget)) throw refusal(name, "is not shown");
+  // The centre in the toplevel's coordinates, then on the screen. A control
+  // just shown is placed on the next frame: wait for that first.
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  GdkWindow* window = gtk_widget_get_window(toplevel);
+  int x = -1;
+  int y = -1;
+  const auto placed = [&] {
+    return window &&
+           gtk_widget_translate_coordinates(widget, toplevel, gtk_widget_get_allocated_width(widget) / 2,
+                                            gtk_widget_get_allocated_height(widget) / 2, &x, &y) &&
+           gtk_widget_get_allocated_width(widget) > 1 && x >= 0 && y >= 0;
+  };
+  if (!runUntil(placed)) throw refusal(name, "is not placed in the window");
+  int originX = 0;
+  int originY = 0;
+  gdk_window_get_origin(window, &originX, &originY);
+  x += originX;
+  y += originY;
+  const std::string xs = std::to_string(x);
+  const std::string ys = std::to_string(y);
+  const std::string repeat = std::to_string(count);
+  const std::string delay = std::to_string(gap.count());
+  // No "--sync": it waits for a motion that never comes when the pointer is
+  // already there; the server handles xdotool's motion before its clicks anyway.
+  const char* argv[] = {"xdotool", "mousemove", xs.c_str(), ys.c_str(), "click", "--repeat",
+                        repeat.c_str(), "--delay", delay.c_str(), "1", nullptr};
+  GPid pid = 0;
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr, &pid,
+                     &error)) {
+    const std::string message = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw std::runtime_error("clickWithPointer: cannot run xdotool: " + message);
+  }
+  // Shared with the watch, which may outlive this call when xdotool hangs.
+  const auto exited = std::make_shared<bool>(false);
+  g_child_watch_add_full(
+      G_PRIORITY_DEFAULT, pid,
+      [](GPid child, gint, gpointer done) {
+        g_spawn_close_pid(child);
+        **static_cast<std::shared_ptr<bool>*>(done) = true;
+      },
+      new std::shared_ptr<bool>(exited), [](gpointer done) { delete static_cast<std::shared_ptr<bool>*>(done); });
+  // The page under the pointer may change between the clicks: keep the loop going.
+  if (!runUntil([&] { return *exited; }, std::chrono::seconds(10)))
+    throw std::runtime_error("clickWithPointer: xdotool did not finish");
+  gdk_display_sync(gdk_window_get_display(window));
+  runPending();
 }
 
 void pressMouseButton(Gtk::Widget& target, unsigned button) {

@@ -53,8 +53,17 @@ void enterText(const std::string& name, const std::string& text);
 // Presses and releases a key with modifiers (GDK keyval and GdkModifierType
 // bits) on the window's focus widget, as GTK delivers a real key.
 void pressKey(Gtk::Window& window, unsigned keyval, unsigned modifiers = 0);
+// Only the press, or only the release, of a key: a held key repeats its press.
+void keyDown(Gtk::Window& window, unsigned keyval);
+void keyUp(Gtk::Window& window, unsigned keyval);
 // Presses and releases a mouse button over the widget's centre.
 void pressMouseButton(Gtk::Widget& widget, unsigned button);
+// Clicks the control `count` times in quick succession with the real pointer
+// (X events through xdotool, so GTK sees a true multi-click), pumping the main
+// loop meanwhile; returns once the events were dispatched. `gap` is the time
+// between the clicks (a multi-click needs it under the desktop's double-click time).
+void clickWithPointer(const std::string& name, int count = 1,
+                      std::chrono::milliseconds gap = std::chrono::milliseconds(60));
 
 // The visible text of a label, button, entry or the label inside a widget
 // (first found depth-first); empty when it has none.

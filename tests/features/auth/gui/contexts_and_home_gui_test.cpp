@@ -69,7 +69,7 @@ TEST_F(ContextsGuiTest, RecipientCardOpensTheRecipientHome) {
 TEST_F(ContextsGuiTest, HomeBackAndSwitchLeadToTheContextsWithTheChoiceCleared) {
   signInToContexts();
   chooseFirstProducer();
-  pressKey(_window, GDK_KEY_Escape);
+  pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
   ASSERT_TRUE(waitForRoute("/authorization/contexts"));
   EXPECT_FALSE(store().selectedOperationalContext());
   EXPECT_TRUE(store().isSignedIn());
@@ -149,8 +149,15 @@ TEST_F(ContextsGuiTest, SignOutFromContextsAndHomeEmptiesEverything) {
   EXPECT_FALSE(store().selectedCompany());
 
   signInToContexts();
-  // Back on the contexts after sign-in signs out as well.
+  ASSERT_TRUE(runUntil(cardsShown, 20s));
+  // Escape is no back key: one stray press never ends the session.
   pressKey(_window, GDK_KEY_Escape);
+  pressKey(_window, GDK_KEY_Escape);
+  runPending();
+  EXPECT_TRUE(store().isSignedIn());
+  EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/authorization/contexts"});
+  // Back on the contexts after sign-in signs out as well.
+  pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
   ASSERT_TRUE(waitForRoute("/"));
   EXPECT_FALSE(store().isSignedIn());
 

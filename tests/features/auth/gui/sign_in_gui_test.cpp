@@ -12,8 +12,8 @@
 #include "features/session/auth_diagnostic.h"
 #include "features/session/memory_session_store.h"
 #include "features/settings/settings_controller.h"
-#include "features/settings/ui/app_menu.h"
-#include "app/app_session_scope.h"
+#include "shared/widgets/app_menu.h"
+#include "features/session/app_session_scope.h"
 #include "core/localization/ui/translate.h"
 #include "toolkit/ui/page.h"
 #include "support/plain_https_client.h"
@@ -110,7 +110,7 @@ TEST_F(SignInGuiTest, ThreeCompaniesChooseTheSecond) {
 TEST_F(SignInGuiTest, BackOnCompanyChoiceReturnsToEmptyLogin) {
   chooseSecondCompany();
   // The company choice is the only route: the back key is turned into the cancel.
-  pressKey(_window, GDK_KEY_Escape);
+  pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
   ASSERT_TRUE(waitForRoute("/"));
   ASSERT_TRUE(waitForWidget("login_username"));
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"});
@@ -139,6 +139,18 @@ TEST_F(SignInGuiTest, AppMenuAfterChoiceAndSignOut) {
   ASSERT_FALSE(entries.empty());
   EXPECT_FALSE(entries[0].enabled);
 
+  // The switch opens on top by its route name, then the sign-out clears it all.
+  click("app_menu");
+  ASSERT_TRUE(waitForWidget("vdl_menu_item_company"));
+  activateMenuItem("vdl_menu_item_company");
+  ASSERT_TRUE(waitForRoute("/companies/switch"));
+  ASSERT_TRUE(waitForWidget("company_switch_510482391"));
+  EXPECT_EQ(navigator().routeNames(),
+            (std::vector<std::string>{"/authorization/contexts", "menu-host", "/companies/switch"}));
+
+  auto popped = navigator().maybePop();
+  (void)popped;
+  ASSERT_TRUE(waitForRoute("menu-host"));
   click("app_menu");
   ASSERT_TRUE(waitForWidget("vdl_menu_item_logout"));
   activateMenuItem("vdl_menu_item_logout");

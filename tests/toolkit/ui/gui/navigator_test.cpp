@@ -21,6 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::click;
+using testing::clickWithPointer;
+using testing::keyDown;
+using testing::keyUp;
 using testing::findWidget;
 using testing::isShown;
 using testing::pressKey;
@@ -199,7 +202,7 @@ TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps) {
   EXPECT_EQ(names(), std::vector<std::string>{"/"});
   EXPECT_FALSE(navigator->canPop());
   EXPECT_EQ(counters.disposed, 5);  // "/", "/a", "/b", "/c", "/d"
-  pressKey(window, GDK_KEY_Escape);
+  pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
   runPending();
   EXPECT_EQ(names(), std::vector<std::string>{"/"}) << "nothing is left to go back to";
 }
@@ -216,14 +219,14 @@ TEST_F(NavigatorTest, PopUntilAndRemoveRouteNeverRemoveTheLastRoute) {
   EXPECT_EQ(names(), std::vector<std::string>{"/"});
 }
 
-enum class BackTrigger { escape, altLeft, mouseBackButton, appBarBackButton };
+enum class BackTrigger { altLeft, backKey, mouseBackButton, appBarBackButton };
 
 class BackActionTest : public NavigatorTest, public ::testing::WithParamInterface<BackTrigger> {
  protected:
   void triggerBack() {
     switch (GetParam()) {
-      case BackTrigger::escape:
-        pressKey(window, GDK_KEY_Escape);
+      case BackTrigger::backKey:
+        pressKey(window, GDK_KEY_Back);
         break;
       case BackTrigger::altLeft:
         pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
@@ -262,12 +265,12 @@ TEST_P(BackActionTest, PopsUnlessThePageRefuses) {
 }
 
 std::string triggerName(const ::testing::TestParamInfo<BackTrigger>& info) {
-  constexpr const char* kNames[] = {"Escape", "AltLeft", "MouseBackButton", "AppBarBackButton"};
+  constexpr const char* kNames[] = {"AltLeft", "BackKey", "MouseBackButton", "AppBarBackButton"};
   return kNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTrigger, BackActionTest,
-                         ::testing::Values(BackTrigger::escape, BackTrigger::altLeft, BackTrigger::mouseBackButton,
+                         ::testing::Values(BackTrigger::altLeft, BackTrigger::backKey, BackTrigger::mouseBackButton,
                                            BackTrigger::appBarBackButton),
                          triggerName);
 
@@ -275,14 +278,15 @@ TEST_F(NavigatorTest, OtherKeysAndAFocusedFieldDoNotTriggerBack) {
   navigator->pushNamed("/a");
   runPending();
   pressKey(window, GDK_KEY_Left);
+  pressKey(window, GDK_KEY_Escape);
   pressKey(window, GDK_KEY_Escape, GDK_CONTROL_MASK);
   pressMouseButton(window, 9);
   runPending();
-  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"})) << "Escape belongs to popups and dialogs";
 
   testing::requireWidget("entry:/a").grab_focus();
-  pressKey(window, GDK_KEY_Escape);
-  ASSERT_TRUE(runUntil([&] { return names().size() == 1; })) << "a field that ignores Escape lets it through";
+  pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
+  ASSERT_TRUE(runUntil([&] { return names().size() == 1; })) << "Alt+Left goes back from inside a field";
 }
 
 TEST_F(NavigatorTest, ABackActionWhileThePageIsStillDecidingIsIgnored) {
@@ -314,6 +318,39 @@ TEST_F(NavigatorTest, ARouteIsCurrentOnlyOnTop) {
   EXPECT_FALSE(navigator->current()->isFirst());
   navigator->pop();
   EXPECT_TRUE(navigator->isCurrent(first));
+}
+
+// Every page has its "Pop" button in the same place, so input that outlives a
+// page change lands on the same control of the next page.
+TEST_F(NavigatorTest, TheSecondClickOfADoubleClickDoesNotReachTheNextPage) {
+  navigator->pushNamed("/a");
+  navigator->pushNamed("/b");
+  runPending();
+  clickWithPointer("pop:/b", 2);
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"})) << "only the first click acted";
+
+  // Quick clicks still continue that gesture; a click after a pause is a new
+  // one and acts as usual.
+  clickWithPointer("pop:/a", 2, 700ms);
+  EXPECT_EQ(names(), std::vector<std::string>{"/"});
+}
+
+TEST_F(NavigatorTest, AKeyHeldOverAPageChangeDoesNotActOnTheNextPage) {
+  navigator->pushNamed("/a");
+  navigator->pushNamed("/b");
+  runPending();
+  testing::requireWidget("pop:/b").grab_focus();
+  keyDown(window, GDK_KEY_Return);  // the button activates while the key is down
+  ASSERT_TRUE(runUntil([&] { return names().size() == 2; }));
+
+  testing::requireWidget("pop:/a").grab_focus();
+  keyDown(window, GDK_KEY_Return);  // auto-repeat of the same press
+  keyUp(window, GDK_KEY_Return);    // a button activated by Enter clicks on the release
+  runPending();
+  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a"}));
+
+  pressKey(window, GDK_KEY_Return);  // a fresh press acts
+  ASSERT_TRUE(runUntil([&] { return names().size() == 1; }));
 }
 
 TEST_F(NavigatorTest, DestroyingTheNavigatorDisposesPagesAndCompletesPendingPushes) {
