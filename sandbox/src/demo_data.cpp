@@ -1,6 +1,7 @@
 #include "demo_data.h"
 
 #include "ascii_case.h"
+#include "text_shape.h"
 
 #include <glib.h>
 
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -67,8 +67,7 @@ const json& array(const json& object, const char* name, const std::string& where
 }
 
 bool validDate(const std::string& value) {
-  static const std::regex pattern(R"(^\d{4}-\d{2}-\d{2}$)");
-  if (!std::regex_match(value, pattern)) return false;
+  if (!hasShape(value, "dddd-dd-dd")) return false;
   const int year = std::stoi(value.substr(0, 4));
   const int month = std::stoi(value.substr(5, 2));
   const int day = std::stoi(value.substr(8, 2));
@@ -96,11 +95,9 @@ Profile parseProfile(const std::string& code, const std::string& where) {
 }
 
 ContextInfo parseContext(const json& value, const std::string& where) {
-  static const std::regex uuid(
-      "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
   ContextInfo context;
   context.id = text(value, "id", where);
-  if (!std::regex_match(context.id, uuid) || context.id == "00000000-0000-0000-0000-000000000000") {
+  if (!isUuid(context.id) || context.id == "00000000-0000-0000-0000-000000000000") {
     fail(where, "\"id\" must be a non-zero UUID");
   }
   const std::string at = where + " " + context.id;
@@ -275,10 +272,9 @@ DemoData parseDemoData(std::string_view jsonText) {
     entry.description = text(value, "description", "groupsAndFlows " + entry.code);
     data.groupsAndFlows.push_back(std::move(entry));
   }
-  static const std::regex lerPattern(R"(^\d{2} \d{2} \d{2}\*?$)");
   for (const json& value : array(root, "lerCodes", "root")) {
     CodedText ler{text(value, "code", "lerCodes"), ""};
-    if (!std::regex_match(ler.code, lerPattern)) fail("lerCodes", "\"" + ler.code + "\" is not written as NN NN NN or NN NN NN*");
+    if (!hasShape(ler.code, "dd dd dd") && !hasShape(ler.code, "dd dd dd*")) fail("lerCodes", "\"" + ler.code + "\" is not written as NN NN NN or NN NN NN*");
     ler.description = text(value, "description", "lerCodes " + ler.code, 250);
     data.lerCodes.push_back(std::move(ler));
   }

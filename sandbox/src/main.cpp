@@ -13,6 +13,7 @@
 
 #include "demo_data.h"
 #include "sandbox_server.h"
+#include "toolkit/core/gobject_ptr.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ struct Arguments {
     g_free(payloadForm);
   }
 };
+
+// demo.json in the data folder beside the running program (the same relative
+// place in the build tree and once installed); "" when the program's own path
+// cannot be read.
+std::string defaultDataFile() {
+  const vdl::tk::GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+  if (!program) return "";
+  const vdl::tk::GCharPtr folder(g_path_get_dirname(program.get()));
+  return vdl::tk::GCharPtr(g_build_filename(folder.get(), VDL_SANDBOX_DATA_RELATIVE, "demo.json", nullptr)).str();
+}
 
 void printWelcome(const DemoData& data, int port) {
   std::printf("verdalo-sandbox listening on https://127.0.0.1:%d/service.asmx\n", port);
@@ -91,7 +102,7 @@ int main(int argc, char** argv) {
       {"port", 'p', 0, G_OPTION_ARG_INT, &arguments.port, "Port on 127.0.0.1 (default 8443; 0 picks a free one)", "PORT"},
       {"cert", 0, 0, G_OPTION_ARG_FILENAME, &arguments.cert, "TLS certificate (PEM), e.g. build/certs/server.pem", "FILE"},
       {"key", 0, 0, G_OPTION_ARG_FILENAME, &arguments.key, "TLS private key (PEM), e.g. build/certs/server-key.pem", "FILE"},
-      {"data", 0, 0, G_OPTION_ARG_FILENAME, &arguments.data, "Demonstration data (default: the sandbox's demo.json)", "FILE"},
+      {"data", 0, 0, G_OPTION_ARG_FILENAME, &arguments.data, "Demonstration data (default: demo.json in the installed data folder)", "FILE"},
       {"payload-form", 0, 0, G_OPTION_ARG_STRING, &arguments.payloadForm,
        "How results travel: alternate (default), element or text", "FORM"},
       {"quiet", 'q', 0, G_OPTION_ARG_NONE, &arguments.quiet, "No line per request", nullptr},
@@ -121,7 +132,7 @@ int main(int argc, char** argv) {
     }
     options.payloadMode = *mode;
   }
-  const std::string dataFile = arguments.data ? arguments.data : VDL_SANDBOX_DATA_DIR "/demo.json";
+  const std::string dataFile = arguments.data ? arguments.data : defaultDataFile();
 
   // Signals are caught before the sandbox says it listens, so a stop request
   // that follows that line at once still ends it cleanly.

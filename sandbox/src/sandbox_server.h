@@ -1,10 +1,8 @@
 #pragma once
 // The HTTPS server: `POST /service.asmx` answers the `Access` and `Mob`
-// operations, `POST /control` arms faults. Only loopback peers are served.
+// operations, `GET /service.asmx?wsdl` describes them, `POST /control` arms
+// faults. Only loopback peers are served.
 
-#include <libsoup/soup.h>
-
-#include <list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,11 +12,11 @@
 #include "demo_data.h"
 #include "fault_plan.h"
 #include "guide_book.h"
+#include "http_listener.h"
 #include "mob_service.h"
 #include "session_registry.h"
 #include "soap_answers.h"
 #include "text_folding.h"
-#include "toolkit/core/gobject_ptr.h"
 
 namespace vdl::sandbox {
 
@@ -33,13 +31,7 @@ struct ServerOptions {
   std::string keyFile;
   PayloadMode payloadMode = PayloadMode::alternate;
   bool quiet = false;  // no line per request
-};
-
-// One answer before any transport fault is applied to it.
-struct Reply {
-  unsigned status = 200;
-  std::string contentType = "text/xml; charset=utf-8";
-  std::string body;
+  ConnectionDeadlines deadlines;
 };
 
 class SandboxServer {
@@ -54,18 +46,12 @@ class SandboxServer {
   int port() const { return _port; }
 
  private:
-  struct PendingReply;
-
-  static void onEarly(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer self);
-  static void onRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
-
-  void handleService(SoupServerMessage* message);
-  void handleControl(SoupServerMessage* message);
-  Reply answerAccess(const AccessRequest& request, std::optional<FaultSetting>& fault);
-  Reply answerMob(const MobRequest& request, std::optional<FaultSetting>& fault);
-  void deliver(SoupServerMessage* message, Reply reply, const std::optional<FaultSetting>& fault);
-  void deliverLater(SoupServerMessage* message, Reply reply, int seconds);
-  void deliverTruncated(SoupServerMessage* message, const Reply& reply);
+  HttpResponse handle(const HttpRequest& request);
+  HttpResponse handleService(const HttpRequest& request);
+  HttpResponse handleControl(const HttpRequest& request);
+  HttpResponse answerAccess(const AccessRequest& request, std::optional<FaultSetting>& fault);
+  HttpResponse answerMob(const MobRequest& request, std::optional<FaultSetting>& fault);
+  HttpResponse withFault(HttpResponse reply, const std::optional<FaultSetting>& fault) const;
   void log(const std::string& line) const;
 
   const DemoData& _data;
@@ -77,9 +63,8 @@ class SandboxServer {
   MobService _mob;
   FaultPlan _faults;
   PayloadMode _payloadMode;
-  tk::GObjectPtr<SoupServer> _server;
+  std::unique_ptr<HttpListener> _listener;
   int _port = 0;
-  std::list<std::unique_ptr<PendingReply>> _pending;
 };
 
 }  // namespace vdl::sandbox

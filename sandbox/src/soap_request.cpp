@@ -5,11 +5,11 @@
 #include <libxml/tree.h>
 
 #include <memory>
-#include <regex>
 #include <set>
 #include <vector>
 
 #include "civil_time.h"
+#include "text_shape.h"
 
 namespace vdl::sandbox {
 
@@ -77,8 +77,7 @@ DocPtr parseDocument(std::string_view body) {
   if (!g_utf8_validate(body.data(), static_cast<gssize>(body.size()), nullptr)) {
     throw RequestError("the request is not valid UTF-8");
   }
-  static const std::regex declaration(R"(<!\s*(DOCTYPE|ENTITY))", std::regex::icase);
-  if (std::regex_search(body.begin(), body.end(), declaration)) {
+  if (holdsDeclaration(body)) {
     throw RequestError("document type and entity declarations are not accepted");
   }
   DocPtr doc(xmlReadMemory(body.data(), static_cast<int>(body.size()), "request.xml", "UTF-8",
@@ -136,8 +135,7 @@ AccessRequest readAccess(const xmlNode* access) {
 }
 
 std::int64_t readInteger(const std::string& text, const char* name, std::int64_t min, std::int64_t max) {
-  static const std::regex digits("^[0-9]{1,18}$");
-  if (!std::regex_match(text, digits)) throw RequestError(std::string(name) + " must be a whole number");
+  if (!isDigits(text, 18)) throw RequestError(std::string(name) + " must be a whole number");
   const std::int64_t value = std::stoll(text);
   if (value < min || value > max) throw RequestError(std::string(name) + " is out of range");
   return value;
@@ -211,9 +209,7 @@ MobJob readJob(const xmlNode* jobElement) {
   for (std::string_view name : layout.required) {
     if (!seen.count(name)) throw RequestError("field " + std::string(name) + " is missing");
   }
-  static const std::regex uuid(
-      "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  if (job.contextId && !std::regex_match(*job.contextId, uuid)) throw RequestError("ContextId is not a UUID");
+  if (job.contextId && !isUuid(*job.contextId)) throw RequestError("ContextId is not a UUID");
   if (job.search && g_utf8_strlen(job.search->c_str(), -1) > 200) throw RequestError("Search is too long");
   if (job.stateCode) {
     const std::string code = trimmed(*job.stateCode);

@@ -14,9 +14,9 @@
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
 #include "core/text/text_rules.h"
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 #include "features/auth/auth_repository_factory.h"
-#include "probe_guide_call.h"
+#include "probe_action_call.h"
 #include "toolkit/core/task.h"
 
 namespace {
@@ -274,23 +274,14 @@ class Probe {
   vdl::tk::Task<bool> runAction() {
     const MobileAction action = _request.action;
     const auto trace = std::make_shared<vdl::AuthDiagnostic>();
-    vdl::MobClient client(*_sessions, vdl::SoapMobTransport(*_access, vdl::MobResponseParser{}));
     std::optional<vdl::ParsedDataset> dataset;
     try {
-      if (isGuideAction(action)) {
-        dataset = co_await vdl::check::callGuideAction(*_sessions, *_access, action, _request.parameters, trace);
-      } else {
-        // A named argument, not a temporary: g++ 12 copies a braced temporary
-        // into the coroutine frame bytewise (a short string then points into
-        // the dead temporary).
-        vdl::MobCallParameters parameters{.page = _request.parameters.page, .search = _request.parameters.search};
-        dataset = co_await client.call(action, std::move(parameters), trace);
-      }
+      dataset = co_await vdl::check::callAction(*_sessions, *_access, action, _request.parameters, trace);
     } catch (const vdl::MobException& error) {
       vdl::check::printResult(mobFailure(stepName(action), error.kind(), *trace), false);
       co_return false;
     }
-    // listAuthorized comes back even when refused; the refusal is a failure here.
+    // A refusal is a failure here, shown with the service's own result code and message.
     const bool success = dataset->result().success();
     Json out = success ? Json{{"step", stepName(action)}, {"ok", true}}
                        : mobFailure(stepName(action), vdl::MobFailureKind::business, *trace);

@@ -156,12 +156,28 @@ TEST_F(ProbeTest, LoadsEachCatalog) {
     const json& result = run.steps.back();
     EXPECT_TRUE(result["ok"]);
     EXPECT_EQ(result["trace"]["code"], "MOB_DATASET_OK");
+    // The service's own result code, as for every action.
+    EXPECT_TRUE(result["result"]["success"]) << result;
+    EXPECT_EQ(result["result"]["code"], "OK") << result;
     std::size_t items = 0;
     for (const char* list : {"states", "lerCodes", "operations", "catalogItems"}) {
       if (result.contains(list)) items += result[list].size();
     }
     EXPECT_GT(items, 0u) << result;
   }
+}
+
+TEST_F(ProbeTest, ShowsTheServicesCodeWhenAGuideActionIsRefused) {
+  const ProbeRun run = probe(
+      user("ana.silva", {"--context-sequence", "1", "Vdl.Guide.Get", "--guide-id", "999999999"}), "ana.demo");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  const json& refusal = run.step("getGuide");
+  EXPECT_FALSE(refusal["ok"]);
+  EXPECT_EQ(refusal["failureKind"], "business");
+  EXPECT_EQ(refusal["result"]["success"], false) << refusal;
+  EXPECT_EQ(refusal["result"]["code"], "GUIDE_NOT_FOUND") << refusal;
+  EXPECT_FALSE(refusal["result"]["message"].get<std::string>().empty()) << refusal;
+  EXPECT_EQ(refusal["trace"]["code"], "MOB_BUSINESS_FAILURE") << refusal["trace"];
 }
 
 TEST_F(ProbeTest, ChoosesAmongSeveralCompaniesOnlyWhenOneIsNamed) {

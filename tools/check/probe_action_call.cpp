@@ -1,4 +1,4 @@
-#include "probe_guide_call.h"
+#include "probe_action_call.h"
 
 #include <string>
 
@@ -17,31 +17,38 @@ using Stage = AuthDiagnosticStage;
 using Category = AuthDiagnosticCategory;
 using Code = AuthDiagnosticCode;
 
+bool isGuideAction(MobileAction action) {
+  return action == MobileAction::listGuides || action == MobileAction::getGuide;
+}
+
 MobResponseParser parserFor(MobileAction action, const MobileJobParameters& parameters) {
   if (action == MobileAction::getGuide) {
     return MobResponseParser(std::make_shared<GuideDetailDatasetParser>(parameters.guideId.value_or(0)));
   }
-  // The shared guide parser lives for the whole run.
-  return MobResponseParser(std::shared_ptr<const DatasetParserContract>(
-      &GuideDatasetParser::shared(), [](const DatasetParserContract*) {}));
+  if (action == MobileAction::listGuides) {
+    // The shared guide parser lives for the whole run.
+    return MobResponseParser(std::shared_ptr<const DatasetParserContract>(
+        &GuideDatasetParser::shared(), [](const DatasetParserContract*) {}));
+  }
+  return MobResponseParser{};
 }
 
 }  // namespace
 
-tk::Task<ParsedDataset> callGuideAction(const MemorySessionStore& store, AccessConfiguration configuration,
-                                        MobileAction action, MobileJobParameters parameters,
-                                        std::shared_ptr<AuthDiagnostic> trace) {
+tk::Task<ParsedDataset> callAction(const MemorySessionStore& store, AccessConfiguration configuration,
+                                   MobileAction action, MobileJobParameters parameters,
+                                   std::shared_ptr<AuthDiagnostic> trace) {
   const auto record = [&](Category category, Code code) {
     if (trace) trace->record(Stage::sessionValidation, category, code);
   };
 
   const AccessContextPtr company = store.selectedCompany();
   const AuthorizedContextPtr context = store.selectedOperationalContext();
-  if (!company || !context) {
+  if (!company || (isGuideAction(action) && !context)) {
     record(Category::context, Code::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
-  parameters.contextId = context->contextId();
+  if (isGuideAction(action)) parameters.contextId = context->contextId();
 
   std::string job;
   try {
@@ -55,10 +62,7 @@ tk::Task<ParsedDataset> callGuideAction(const MemorySessionStore& store, AccessC
   std::string envelope = MobEnvelopeBuilder::shared().build(job, company->sessionId());
   SoapMobTransport transport(std::move(configuration), parserFor(action, parameters));
   ParsedDataset dataset = co_await transport.send(std::move(envelope), action, trace);
-  if (!dataset.result().success()) {
-    record(Category::business, Code::mobBusinessFailure);
-    throw MobException(MobFailureKind::business);
-  }
+  if (!dataset.result().success()) record(Category::business, Code::mobBusinessFailure);
   co_return dataset;
 }
 
