@@ -3,17 +3,21 @@
 #include <array>
 #include <string_view>
 
+#include "app/catalog_routes.h"
 #include "app/guarded_page.h"
+#include "app/guide_routes.h"
 #include "app/not_found_page.h"
 #include "core/soap/mob_client.h"
 #include "features/auth/ui/company_selection_page.h"
 #include "features/auth/ui/login_page.h"
 #include "features/authorization/authorized_context_controller.h"
 #include "features/authorization/ui/authorized_context_page.h"
+#include "features/auth/ui/company_switch_page.h"
 #include "features/dashboard/ui/profile_dashboard_page.h"
 #include "features/session/auth_diagnostic.h"
 #include "features/session/memory_session_store.h"
 #include "features/session/operational_context_check.h"
+#include "features/settings/ui/settings_page.h"
 #include "shared/widgets/profile_style.h"
 #include "toolkit/ui/navigator.h"
 
@@ -116,7 +120,7 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
     if (!context.sessions->selectedCompany()) return redirectRoute(settings, context, {"/", std::nullopt});
     return redirectRoute(settings, context, {"/authorization/contexts", std::nullopt});
   }
-  if (name == "/authorization/contexts" && !context.sessions->isSignedIn())
+  if ((name == "/authorization/contexts" || catalog_routes::isCatalogName(name)) && !context.sessions->isSignedIn())
     return redirectRoute(settings, context, {"/", std::nullopt});
 
   if (name == "/") {
@@ -135,10 +139,28 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
       return std::make_unique<CompanySelectionPage>(list, context.sessions, context.diagnostic);
     });
   }
+  if (name == "/settings")
+    return tk::Route::create(settings, [](tk::Route&) { return std::make_unique<SettingsPage>(); });
+  if (name == "/companies/switch") {
+    // The validation operation travels with the request: the menu takes it from its scope.
+    using Validate = std::shared_ptr<const AppSessionScope::ValidateCompany>;
+    const auto* validate = std::any_cast<Validate>(&settings.arguments);
+    return tk::Route::create(settings, [sessions = context.sessions, validate = validate ? *validate : nullptr](tk::Route&) {
+      return std::make_unique<CompanySwitchPage>(sessions, validate);
+    });
+  }
+  // Guide list gate, then the guide detail names (which claim their selection) and the lists.
+  if (const auto profile = guideListProfile(name)) {
+    if (auto redirect = guideListGate(*context.sessions, *profile)) return redirectRoute(settings, context, *redirect);
+    return guideListRoute(settings, context, *profile);
+  }
+  if (const auto profile = guideDetailProfile(name)) return guideDetailRoute(settings, context, *profile);
   if (name == "/producer") return profileRoute(settings, context, AuthorizedProfile::producer);
   if (name == "/transporter/manager") return profileRoute(settings, context, AuthorizedProfile::transporter);
   if (name == "/recipient") return profileRoute(settings, context, AuthorizedProfile::recipient);
   if (name == "/authorization/contexts") return authorizedContextRoute(settings, context);
+  if (catalog_routes::isCatalogName(name))
+    return catalog_routes::generate(settings, context, mobClientFactory(context), logoutAction(context));
   // The guide and catalog rows are added with their screens; until then their
   // names go to unknown().
   return nullptr;

@@ -47,6 +47,7 @@ VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration)
   _navigator->widget().show();
   // Transient messages show over the page stack, so they outlive a navigation.
   tk::MessageHost::attach(*this);
+  _standardKeys = std::make_unique<StandardKeys>(*this);
 }
 
 VerdaloApp::~VerdaloApp() {

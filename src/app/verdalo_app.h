@@ -11,7 +11,8 @@
 #include <memory>
 
 #include "app/app_routes.h"
-#include "app/app_session_scope.h"
+#include "features/session/app_session_scope.h"
+#include "app/standard_keys.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/ui/app_host.h"
@@ -47,6 +48,7 @@ class VerdaloApp : public Gtk::Overlay, private tk::AppLifecycleObserver {
   std::shared_ptr<const AppSessionScope::ValidateCompany> _validateCompany;
   std::unique_ptr<tk::Navigator> _navigator;
   tk::ListenerSubscription _settingsSubscription;
+  std::unique_ptr<StandardKeys> _standardKeys;
 };
 
 }  // namespace vdl

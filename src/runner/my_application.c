@@ -41,9 +41,25 @@ static gboolean use_header_bar(GtkWindow* window) {
   return TRUE;
 }
 
+// The window's icon is the application's own, looked up by its id in the icon
+// theme: installed under hicolor, or in share/icons beside the program when it
+// runs from its build folder.
+static void use_application_icon(GtkWindow* window) {
+  g_autofree gchar* program = g_file_read_link("/proc/self/exe", NULL);
+  if (program != NULL) {
+    g_autofree gchar* folder = g_path_get_dirname(program);
+    g_autofree gchar* icons = g_build_filename(folder, "share", "icons", NULL);
+    if (g_file_test(icons, G_FILE_TEST_IS_DIR)) {
+      gtk_icon_theme_append_search_path(gtk_icon_theme_get_for_screen(gtk_window_get_screen(window)), icons);
+    }
+  }
+  gtk_window_set_icon_name(window, APPLICATION_ID);
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+  use_application_icon(window);
 
   if (use_header_bar(window)) {
     GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());

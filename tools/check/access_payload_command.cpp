@@ -4,7 +4,7 @@
 
 #include "check_command.h"
 #include "core/text/text_rules.h"
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/legacy_access_result_interpreter.h"

@@ -4,7 +4,7 @@
 // masked.
 
 #include "check_command.h"
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/real_auth_repository.h"
 #include "features/auth/soap_access_transport.h"

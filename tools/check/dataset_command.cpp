@@ -9,7 +9,7 @@
 #include "core/soap/mob_exception.h"
 #include "core/soap/mob_response_parser.h"
 #include "core/soap/soap_mob_transport.h"
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 #include "features/guides/data/guide_dataset_parser.h"
 #include "features/guides/data/guide_detail_dataset_parser.h"
 

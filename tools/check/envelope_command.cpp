@@ -5,7 +5,7 @@
 #include "check_command.h"
 #include "core/soap/mob_envelope_builder.h"
 #include "core/soap/mob_exception.h"
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 #include "core/xml/xml_document.h"
 
 namespace {

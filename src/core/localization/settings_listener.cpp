@@ -1,13 +1,13 @@
 #include "core/localization/settings_listener.h"
 
-#include "features/settings/settings_controller.h"
+#include "core/localization/current_language.h"
 
 namespace vdl {
 
-SettingsListener::SettingsListener() : SettingsListener(SettingsController::instance()) {}
+SettingsListener::SettingsListener() : SettingsListener(CurrentLanguage::instance()) {}
 
-SettingsListener::SettingsListener(SettingsController& settings)
-    : _subscription(settings, [this] { settingsChanged(); }) {}
+SettingsListener::SettingsListener(tk::Listenable& source)
+    : _subscription(source, [this] { settingsChanged(); }) {}
 
 SettingsListener::~SettingsListener() = default;
 

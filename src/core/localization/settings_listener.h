@@ -1,9 +1,9 @@
 #pragma once
 // Mixed into page state objects that show translated texts: subscribes to the
-// shared settings when the object is created, calls settingsChanged() on every
-// notification, and unsubscribes when it is destroyed. The page decides in
-// settingsChanged() whether it is still shown and what to refresh; its own
-// state is not touched.
+// current interface language when the object is created, calls
+// settingsChanged() whenever it changes, and unsubscribes when it is destroyed.
+// The page decides in settingsChanged() whether it is still shown and what to
+// refresh; its own state is not touched.
 //
 //   class LoginPage : public vdl::tk::Page, private vdl::SettingsListener {
 //     void settingsChanged() override { if (!hasLeft()) retranslate(); }
@@ -13,18 +13,16 @@
 
 namespace vdl {
 
-class SettingsController;
-
 class SettingsListener {
  public:
   SettingsListener(const SettingsListener&) = delete;
   SettingsListener& operator=(const SettingsListener&) = delete;
 
  protected:
-  // Listens to SettingsController::instance().
+  // Listens to CurrentLanguage::instance().
   SettingsListener();
-  // Listens to the given settings (tests).
-  explicit SettingsListener(SettingsController& settings);
+  // Listens to the given source (tests).
+  explicit SettingsListener(tk::Listenable& source);
   virtual ~SettingsListener();
 
   virtual void settingsChanged() = 0;

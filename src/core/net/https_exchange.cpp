@@ -15,6 +15,10 @@ struct UriFree {
 };
 using UriPtr = std::unique_ptr<GUri, UriFree>;
 
+bool isAcceptedProtocol(GTlsProtocolVersion version) {
+  return version == G_TLS_PROTOCOL_VERSION_TLS_1_2 || version == G_TLS_PROTOCOL_VERSION_TLS_1_3;
+}
+
 struct CertificateListFree {
   void operator()(GList* list) const noexcept { g_list_free_full(list, g_object_unref); }
 };
@@ -97,10 +101,29 @@ gboolean HttpsExchange::onAcceptCertificate(SoupMessage*, GTlsCertificate* peer,
   return !error && flags == 0;
 }
 
-HttpsExchangeError HttpsExchange::failureOf(const GError* error, bool handshakePhase) const {
+void HttpsExchange::onNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream* connection, gpointer self) {
+  if (event != G_SOCKET_CLIENT_TLS_HANDSHAKED) return;
+  auto* exchange = static_cast<HttpsExchange*>(self);
+  const GTlsProtocolVersion version = G_IS_TLS_CONNECTION(connection)
+                                          ? g_tls_connection_get_protocol_version(G_TLS_CONNECTION(connection))
+                                          : G_TLS_PROTOCOL_VERSION_UNKNOWN;
+  if (isAcceptedProtocol(version)) {
+    exchange->_handshakeCompleted = true;
+    return;
+  }
+  // Called before the request is written: cancelling now sends nothing over
+  // the outdated connection.
+  exchange->_protocolRefused = true;
+  exchange->_cancellable.cancel();
+}
+
+HttpsExchangeError HttpsExchange::failureOf(const GError* error) const {
+  if (_protocolRefused) return HttpsExchangeError(HttpsFailure::certificate);
   if (_deadline.expired()) return HttpsExchangeError(HttpsFailure::timeout);
-  // A missing TLS backend is a packaging fault, not a certificate problem.
-  if (handshakePhase && error != nullptr && error->domain == G_TLS_ERROR && error->code != G_TLS_ERROR_UNAVAILABLE) {
+  // Only the handshake itself can fail for a certificate reason; a missing TLS
+  // backend is a packaging fault, not a certificate problem.
+  if (!_handshakeCompleted && error != nullptr && error->domain == G_TLS_ERROR &&
+      error->code != G_TLS_ERROR_UNAVAILABLE) {
     return HttpsExchangeError(HttpsFailure::certificate);
   }
   return HttpsExchangeError(HttpsFailure::connection);
@@ -129,6 +152,7 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   g_signal_connect(_message.get(), "accept-certificate", G_CALLBACK(&HttpsExchange::onAcceptCertificate), this);
+  g_signal_connect(_message.get(), "network-event", G_CALLBACK(&HttpsExchange::onNetworkEvent), this);
 
   if (observer.dispatched) observer.dispatched();
   {
@@ -140,9 +164,14 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
         soup_session_send_finish(SOUP_SESSION(sent.source.get()), sent.result.get(), error.out()));
   }
   if (!_body) {
-    const auto failure = failureOf(error.get(), true);
+    const auto failure = failureOf(error.get());
     close();
     throw failure;
+  }
+  // Second line of defence, should the handshake event not have been seen.
+  if (!isAcceptedProtocol(soup_message_get_tls_protocol_version(_message.get()))) {
+    close();
+    throw HttpsExchangeError(HttpsFailure::certificate);
   }
 
   const int status = static_cast<int>(soup_message_get_status(_message.get()));
@@ -166,7 +195,7 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
     const tk::GBytesPtr chunk(
         g_input_stream_read_bytes_finish(G_INPUT_STREAM(read.source.get()), read.result.get(), error.out()));
     if (!chunk) {
-      const auto failure = failureOf(error.get(), false);
+      const auto failure = failureOf(error.get());
       close();
       throw failure;
     }

@@ -5,6 +5,11 @@
 // the whole exchange, a 2 MiB cap on the declared length and while streaming,
 // and strict UTF-8 decoding whatever charset the answer declares.
 //
+// TLS floor: a handshake that agrees on anything older than TLS 1.2 is refused
+// the moment it completes, before a byte of the request is written. A TLS error
+// after a completed handshake (a peer cutting the connection without a TLS
+// close) is a broken connection, not a certificate problem.
+//
 // TLS trust: the system anchors, plus the build-time extra CA file when one is
 // set (loaded by absolute path; a set but unreadable file is a `configuration`
 // failure, never a silent fallback to the system store alone).
@@ -51,7 +56,8 @@ inline constexpr std::chrono::milliseconds kExchangeTimeout{15000};
 enum class HttpsFailure {
   timeout,        // the deadline ran out
   connection,     // name resolution, refused or reset connection, error while reading, bad URL
-  certificate,    // the TLS handshake failed (untrusted or wrong certificate, protocol)
+  certificate,    // the TLS handshake failed (untrusted or wrong certificate, protocol),
+                  // or it agreed on a protocol older than TLS 1.2
   tooLarge,       // declared or received body above kResponseLimit
   invalidUtf8,    // the body is not well-formed UTF-8
   configuration,  // the extra CA file is set but cannot be loaded
@@ -114,7 +120,8 @@ class HttpsExchange {
  private:
   static gboolean onAcceptCertificate(SoupMessage* message, GTlsCertificate* peer, GTlsCertificateFlags errors,
                                       gpointer self);
-  HttpsExchangeError failureOf(const GError* error, bool handshakePhase) const;
+  static void onNetworkEvent(SoupMessage* message, GSocketClientEvent event, GIOStream* connection, gpointer self);
+  HttpsExchangeError failureOf(const GError* error) const;
   void loadExtraTrust();
 
   std::optional<std::string> _extraCaFile;
@@ -127,6 +134,8 @@ class HttpsExchange {
   tk::GObjectPtr<GInputStream> _body;
   tk::GObjectPtr<GTlsDatabase> _extraTrust;
   tk::GObjectPtr<GSocketConnectable> _identity;
+  bool _handshakeCompleted = false;
+  bool _protocolRefused = false;
 };
 
 }  // namespace vdl::net

@@ -29,13 +29,6 @@ constexpr std::array<KindTexts, kMobFailureKinds.size()> kTexts{{
 
 std::string_view wireName(MobFailureKind kind) { return kTexts.at(static_cast<std::size_t>(kind)).name; }
 
-std::optional<MobFailureKind> mobFailureKindFromName(std::string_view name) {
-  for (const MobFailureKind kind : kMobFailureKinds) {
-    if (wireName(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
 std::string_view description(MobFailureKind kind) { return kTexts.at(static_cast<std::size_t>(kind)).description; }
 
 MobException::MobException(MobFailureKind kind) : std::runtime_error(std::string(description(kind))), _kind(kind) {}

@@ -4,7 +4,6 @@
 // description below is only the exception's own text.
 
 #include <array>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -32,7 +31,6 @@ inline constexpr std::array<MobFailureKind, 10> kMobFailureKinds{
 
 // The value name ("soapFault"), as tools print it.
 std::string_view wireName(MobFailureKind kind);
-std::optional<MobFailureKind> mobFailureKindFromName(std::string_view name);
 // The fixed Portuguese description of the kind.
 std::string_view description(MobFailureKind kind);
 

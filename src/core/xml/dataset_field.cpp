@@ -72,10 +72,6 @@ constexpr std::array<Names<DatasetField>, 34> kFields{{
 std::string_view wireName(DatasetRecord record) { return kRecords[static_cast<std::size_t>(record)].wire; }
 std::string_view valueName(DatasetRecord record) { return kRecords[static_cast<std::size_t>(record)].name; }
 
-DatasetRecord datasetRecordFromName(std::string_view name) {
-  return fromWire(kRecords, name, DatasetRecord::other);
-}
-
 std::string_view wireName(DatasetField field) { return kFields[static_cast<std::size_t>(field)].wire; }
 std::string_view valueName(DatasetField field) { return kFields[static_cast<std::size_t>(field)].name; }
 

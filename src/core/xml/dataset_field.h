@@ -10,8 +10,6 @@ enum class DatasetRecord { result, company, state, ler, operation, catalog, guid
 
 std::string_view wireName(DatasetRecord record);   // the RecordType text ("RESULT")
 std::string_view valueName(DatasetRecord record);  // "result"
-// The record whose wire name equals the text exactly, else `other`.
-DatasetRecord datasetRecordFromName(std::string_view name);
 
 enum class DatasetField {
   recordType,

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "build_config.h"
+#include "core/soap/soap_namespaces.h"
 #include "core/text/text_rules.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/endpoint_uri.h"
@@ -37,7 +38,12 @@ bool loadableCaFile(const std::string& path) {
 
 }  // namespace
 
-AccessConfiguration::AccessConfiguration() : AccessConfiguration(build::kApiUrl, build::kExtraCaFile) {}
+AccessConfiguration::AccessConfiguration() : AccessConfiguration(build::kApiUrl, build::kExtraCaFile) {
+  // The namespace is compiled in beside the endpoint; a broken one would turn
+  // every answer into a contract failure, so it stops sign-in as configuration.
+  if (!soap::isServiceNamespace(soap::kServiceNamespace))
+    throw AccessProtocolException(AuthFailureKind::configurationInvalid);
+}
 
 AccessConfiguration::AccessConfiguration(std::string_view setting, std::string_view extraCaFile) {
   if (setting.empty()) throw AccessProtocolException(AuthFailureKind::configurationMissing);

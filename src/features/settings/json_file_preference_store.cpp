@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "features/settings/atomic_file.h"
+#include "features/settings/preference_file.h"
 #include "toolkit/core/gobject_ptr.h"
 
 namespace vdl {
@@ -12,23 +13,32 @@ std::string JsonFilePreferenceStore::defaultPath() {
   return path.str();
 }
 
-JsonFilePreferenceStore::JsonFilePreferenceStore(std::string path, nlohmann::ordered_json values)
-    : _path(std::move(path)), _values(std::move(values)) {}
+JsonFilePreferenceStore::JsonFilePreferenceStore(std::string path, nlohmann::ordered_json values,
+                                                 std::optional<std::string> setAsideAs)
+    : _path(std::move(path)), _values(std::move(values)), _setAsideAs(std::move(setAsideAs)) {}
 
 tk::Task<std::shared_ptr<JsonFilePreferenceStore>> JsonFilePreferenceStore::open(std::string path) {
-  const FileReadResult file = co_await readWholeFile(path);
+  co_await removeStaleTemporaries(path);
+  const FileReadResult file = co_await readWholeFile(path, kPreferenceFileLimit);
   if (file.error) {
     throw PreferenceStoreException(PreferenceStoreFailure::unreadable,
                                    "cannot read " + path + ": " + *file.error);
   }
-  auto values = nlohmann::ordered_json::object();
-  if (file.exists) {
-    values = nlohmann::ordered_json::parse(file.contents, nullptr, false);
-    if (!values.is_object()) {
-      throw PreferenceStoreException(PreferenceStoreFailure::malformed, path + " is not a JSON object");
+  PreferenceFileContents contents = parsePreferenceFile(file);
+  std::optional<std::string> setAsideAs;
+  if (contents.problem) {
+    // Kept for whoever wants to look at it; out of the way of the next write.
+    setAsideAs = co_await moveAside(path);
+    if (!setAsideAs) {
+      throw PreferenceStoreException(PreferenceStoreFailure::malformed,
+                                     path + " is unusable (" + std::string(code(*contents.problem)) +
+                                         ") and could not be moved aside");
     }
+    g_message("preferences unusable (%s), moved to %s", std::string(code(*contents.problem)).c_str(),
+              setAsideAs->c_str());
   }
-  co_return std::make_shared<JsonFilePreferenceStore>(std::move(path), std::move(values));
+  co_return std::make_shared<JsonFilePreferenceStore>(std::move(path), std::move(contents.values),
+                                                      std::move(setAsideAs));
 }
 
 namespace {

@@ -4,6 +4,11 @@
 // read once when obtained; every write replaces the whole file atomically, so the
 // previous file survives any failed or interrupted write. Writes run one at a time
 // in the order they were issued. Members other than texts are kept as they are.
+//
+// A file that can be read but holds no usable store (empty, garbage, not an
+// object, nested too deep, above 1 MiB) is renamed aside under a dated name and
+// the store starts empty, so the settings are reset but nothing is lost and the
+// next write succeeds. Temporary files left by killed writers are removed.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,9 +26,10 @@ class JsonFilePreferenceStore final : public PreferenceStore,
   // $XDG_CONFIG_HOME/verdalo/preferences.json (~/.config when unset).
   static std::string defaultPath();
 
-  // Reads the file; a missing file is an empty store. Throws
-  // PreferenceStoreException: unreadable (I/O error, a folder in its place) or
-  // malformed (not a JSON object). A file that fails is never rewritten by it.
+  // Removes stale temporary files, then reads the file; a missing file is an
+  // empty store, an unusable one is set aside (wasReset(), setAsideAs()). Throws
+  // PreferenceStoreException: unreadable (I/O error, permissions, a folder in its
+  // place: left as it is) or malformed (unusable and could not be moved aside).
   static tk::Task<std::shared_ptr<JsonFilePreferenceStore>> open(std::string path);
 
   // A provider that opens the store at defaultPath() each time it is asked; the
@@ -35,14 +41,20 @@ class JsonFilePreferenceStore final : public PreferenceStore,
   std::optional<std::string> getString(const std::string& key) const override;
   tk::Task<bool> setString(std::string key, std::string value) override;
 
+  bool wasReset() const override { return _setAsideAs.has_value(); }
+
   const std::string& path() const { return _path; }
+  // Where an unusable file was moved when the store was opened.
+  const std::optional<std::string>& setAsideAs() const { return _setAsideAs; }
 
   // Use open().
-  JsonFilePreferenceStore(std::string path, nlohmann::ordered_json values);
+  JsonFilePreferenceStore(std::string path, nlohmann::ordered_json values,
+                          std::optional<std::string> setAsideAs = std::nullopt);
 
  private:
   std::string _path;
   nlohmann::ordered_json _values;
+  std::optional<std::string> _setAsideAs;
   std::shared_ptr<SharedCompletion> _lastWrite = SharedCompletion::completed();
 };
 

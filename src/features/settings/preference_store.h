@@ -42,6 +42,10 @@ class PreferenceStore {
   // disk, for a file store), false when it could not be; then the store keeps
   // its previous value. Writes complete in the order they were issued.
   virtual tk::Task<bool> setString(std::string key, std::string value) = 0;
+
+  // True when the store found what it holds unusable when it was obtained, kept
+  // it aside and started empty: the settings were reset.
+  virtual bool wasReset() const { return false; }
 };
 
 // Obtains the store; fails with PreferenceStoreException when it cannot be read.

@@ -1,6 +1,7 @@
 #include "features/settings/settings_controller.h"
 
 #include "core/localization/app_language.h"
+#include "core/localization/current_language.h"
 #include "features/settings/json_file_preference_store.h"
 
 namespace vdl {
@@ -10,6 +11,11 @@ SettingsException::SettingsException(SettingsFailure kind)
 
 SettingsController& SettingsController::instance() {
   static SettingsController controller(JsonFilePreferenceStore::provider());
+  // The interface is shown in the language of these settings; first in line, so
+  // that every other listener already translates into the new one.
+  static const tk::ListenerSubscription language = CurrentLanguage::instance().follow(
+      controller, [] { return controller.languageCode(); },
+      [](std::string code) -> tk::Task<void> { co_await controller.setLanguage(code); });
   return controller;
 }
 
@@ -26,12 +32,19 @@ tk::Task<void> SettingsController::load() {
   storage->store = store;
 
   _values = SettingsValues{};
+  bool unusable = store->wasReset();
   try {
-    if (const auto text = store->getString(kStorageKey)) _values = decodeStoredSettings(*text);
+    if (const auto text = store->getString(kStorageKey)) {
+      const auto decoded = tryDecodeStoredSettings(*text);
+      if (decoded) _values = *decoded;
+      unusable = unusable || !decoded;
+    }
   } catch (const PreferenceStoreException&) {
     // A value that is not a text leaves the defaults, like an unreadable one.
     _values = SettingsValues{};
+    unusable = true;
   }
+  _resetNotice = unusable;
   notifyListeners();
 }
 

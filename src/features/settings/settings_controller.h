@@ -52,6 +52,7 @@ class SettingsController : public tk::Listenable {
   // Obtains the store (a failure ends here: fields untouched, nobody notified),
   // resets every field, reads the stored text if any, repairs it member by member
   // and notifies. Nothing is written back. The controller must outlive the task.
+  // Stored settings that could not be used raise resetNoticePending().
   tk::Task<void> load();
 
   // Notifies, fixes the text of the current settings and queues its write. The
@@ -62,6 +63,11 @@ class SettingsController : public tk::Listenable {
   // Normalises the code through AppLanguage::fromCode, then saves.
   tk::Task<void> setLanguage(std::string_view code);
   tk::Task<void> setTheme(tk::ThemeMode mode);
+
+  // True after a load that found the stored settings unusable and started from
+  // the defaults, until the notice has been shown (dismissResetNotice).
+  bool resetNoticePending() const { return _resetNotice; }
+  void dismissResetNotice() { _resetNotice = false; }
 
   const AppLanguage& language() const;
   const SettingsValues& values() const { return _values; }
@@ -93,6 +99,7 @@ class SettingsController : public tk::Listenable {
 
   std::shared_ptr<Storage> _storage;
   SettingsValues _values;
+  bool _resetNotice = false;
 };
 
 }  // namespace vdl

@@ -5,6 +5,7 @@
 
 #include "core/localization/app_language.h"
 #include "core/text/text_rules.h"
+#include "features/settings/json_nesting.h"
 
 namespace vdl {
 
@@ -62,9 +63,14 @@ std::string encodeStoredSettings(const SettingsValues& settings) {
 }
 
 SettingsValues decodeStoredSettings(std::string_view text) {
-  SettingsValues settings;
+  return tryDecodeStoredSettings(text).value_or(SettingsValues{});
+}
+
+std::optional<SettingsValues> tryDecodeStoredSettings(std::string_view text) {
+  if (!jsonNestingWithin(text)) return std::nullopt;
   const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (!json.is_object()) return settings;
+  if (!json.is_object()) return std::nullopt;
+  SettingsValues settings;
 
   const auto language = json.find("language");
   const auto& chosen = language != json.end() && language->is_string()

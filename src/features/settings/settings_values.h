@@ -45,7 +45,10 @@ std::string encodeStoredSettings(const SettingsValues& settings);
 
 // Reads a stored text member by member, repairing each one on its own (an unknown
 // language becomes "pt-PT", an unknown theme `system`, an out-of-range port 9100,
-// ...). A text that is not a JSON object gives every default.
+// ...). A text that is not a JSON object (or is nested deeper than any text we
+// write) gives nothing.
+std::optional<SettingsValues> tryDecodeStoredSettings(std::string_view text);
+// As tryDecodeStoredSettings, with every default for an unusable text.
 SettingsValues decodeStoredSettings(std::string_view text);
 
 }  // namespace vdl

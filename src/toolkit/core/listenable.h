@@ -21,7 +21,6 @@ class Listenable {
   ListenerId addListener(std::function<void()> listener);
   // Removing an unknown or already removed id does nothing.
   void removeListener(ListenerId id);
-  bool hasListeners() const { return !_listeners.empty(); }
 
   // Lets subscriptions tell whether this object still exists.
   std::weak_ptr<const bool> aliveToken() const { return _alive; }

@@ -17,8 +17,6 @@ void MethodChannelRegistry::setHandler(const std::string& channel, Handler handl
   _handlers[channel] = std::move(handler);
 }
 
-void MethodChannelRegistry::removeHandler(const std::string& channel) { _handlers.erase(channel); }
-
 Task<MethodValue> MethodChannelRegistry::invoke(std::string channel, std::string method,
                                                 MethodValue arguments) const {
   const auto found = _handlers.find(channel);

@@ -42,8 +42,6 @@ class MethodChannelRegistry {
   static MethodChannelRegistry& platform();
 
   void setHandler(const std::string& channel, Handler handler);
-  void removeHandler(const std::string& channel);
-  bool hasHandler(const std::string& channel) const { return _handlers.contains(channel); }
 
   Task<MethodValue> invoke(std::string channel, std::string method, MethodValue arguments = {}) const;
 

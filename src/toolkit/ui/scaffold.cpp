@@ -23,7 +23,6 @@ Scaffold::~Scaffold() {
   if (gobj()) g_object_set_data(G_OBJECT(gobj()), kScaffoldKey, nullptr);
 }
 
-void Scaffold::setAppBarVisible(bool visible) { _appBar.set_visible(visible); }
 
 void Scaffold::setBody(Gtk::Widget& body) {
   if (_body == &body) return;

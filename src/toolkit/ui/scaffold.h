@@ -21,8 +21,6 @@ class Scaffold : public Gtk::Box {
   ~Scaffold() override;
 
   AppBar& appBar() { return _appBar; }
-  // Shows or hides the bar (shown by default).
-  void setAppBarVisible(bool visible);
   // Replaces the body; the scaffold manages it and lets it fill the page.
   void setBody(Gtk::Widget& body);
   Gtk::Widget* body() const { return _body; }

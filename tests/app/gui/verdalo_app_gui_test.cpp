@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/gui/app_harness.h"
 #include "app/theme/app_theme.h"
@@ -13,7 +14,7 @@
 #include "core/localization/ui/language_menu_button.h"
 #include "features/session/auth_diagnostic.h"
 #include "features/settings/settings_controller.h"
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 #include "toolkit/ui/menu.h"
 #include "toolkit/ui/scaffold.h"
 #include "toolkit/ui/theme_controller.h"
@@ -88,7 +89,14 @@ TEST_F(AppRootTest, UnreadableStoreStartsWithTheDefaults) {
   AppHarness app;
   openUnknownRoute(app);
   EXPECT_EQ(SettingsController::instance().languageCode(), "pt-PT");
-  std::ifstream in(vdl::testing::settingsFile());
+  // Nothing is lost: the unreadable file waits beside the new one under a dated name.
+  const fs::path file(vdl::testing::settingsFile());
+  std::vector<fs::path> setAside;
+  for (const auto& entry : fs::directory_iterator(file.parent_path()))
+    if (entry.path().filename().string().starts_with(file.filename().string() + ".unreadable-"))
+      setAside.push_back(entry.path());
+  ASSERT_EQ(setAside.size(), 1U);
+  std::ifstream in(setAside.front());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ cut short");
 }
 
@@ -143,7 +151,7 @@ TEST_F(AppRootTest, AppMenuOffersTheSettingsAndOpensThemOnTop) {
   ASSERT_NE(waitForWidget("vdl_menu_item_settings"), nullptr);
   activateMenuItem("vdl_menu_item_settings");
   ASSERT_NE(waitForWidget("settings_save"), nullptr);
-  EXPECT_EQ(app.navigator().routeNames(), (std::vector<std::string>{"/", "/no/such/page", "settings"}));
+  EXPECT_EQ(app.navigator().routeNames(), (std::vector<std::string>{"/", "/no/such/page", "/settings"}));
 }
 
 TEST_F(AppRootTest, LanguageMenuListsTheElevenLanguagesAndSwitches) {

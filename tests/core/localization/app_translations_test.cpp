@@ -65,8 +65,10 @@ TEST(AppTranslationsTest, LookupRules) {
       {"en", "Data do estado - de: 1", "Data do estado - de: 1"},
       // Nothing found.
       {"en", "Não foram encontrados estados.", "No statuses found."},
-      {"en", "Não foram encontrados fluxos.", "No records found."},
-      {"de", "Não foram encontrados grupos.", "Keine Einträge gefunden."},
+      {"en", "Não foram encontrados fluxos.", "No streams found."},
+      // A list without a sentence of its own falls back to the generic one.
+      {"en", "Não foram encontrados documentos.", "No records found."},
+      {"de", "Não foram encontrados anexos.", "Keine Einträge gefunden."},
       // Labelled value: the label translated, the value untouched.
       {"en", "Estado: Em curso", "Status: Em curso"},
       {"en", "Página: 2", "Page: 2"},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "features/settings/preference_file.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/ui/testing/run_until.h"
 
@@ -102,16 +105,66 @@ TEST_F(JsonFileStoreTest, WritesKeepOtherEntriesAndRunInIssueOrder) {
   EXPECT_EQ(json.dump(), R"({"other.key":[1,2],"verdalo.preferences.v1":"one","second.key":"two"})");
 }
 
-TEST_F(JsonFileStoreTest, StoreThatCannotBeReadIsAClearFailureAndIsLeftAsItIs) {
-  write(path, "{\"verdalo.preferences.v1\": ");  // cut short by a crash of another writer
-  EXPECT_EQ(openFailure(), PreferenceStoreFailure::malformed);
-  write(path, R"(["not", "an", "object"])");
-  EXPECT_EQ(openFailure(), PreferenceStoreFailure::malformed);
-  EXPECT_EQ(read(path), R"(["not", "an", "object"])");
+TEST_F(JsonFileStoreTest, UnusableFileIsSetAsideOnceAndTheNextWriteSucceeds) {
+  const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+  const std::string nestedInMember = "{\"a\":" + std::string(40, '[') + std::string(40, ']') + "}";
+  const std::string oversized = "{\"a\":\"" + std::string(kPreferenceFileLimit, 'x') + "\"}";
+  const struct {
+    const char* name;
+    std::string contents;
+  } cases[] = {
+      {"empty", ""},
+      {"cut short by a crash", "{\"verdalo.preferences.v1\": "},
+      {"garbage", "\x7f\x45\x4c\x46 not json"},
+      {"an array", R"(["not", "an", "object"])"},
+      {"100,000 levels of nesting", nested},
+      {"an object nested too deep inside", nestedInMember},
+      {"above 1 MiB", oversized},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(fs::path(path).parent_path());
+    write(path, c.contents);
+    auto store = open();
+    EXPECT_TRUE(store->wasReset());
+    EXPECT_EQ(store->getString(kKey), std::nullopt);
+    ASSERT_TRUE(store->setAsideAs().has_value());
+    const fs::path aside = *store->setAsideAs();
+    EXPECT_EQ(aside.parent_path(), fs::path(path).parent_path());
+    EXPECT_EQ(aside.filename().string().rfind("preferences.json.unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(read(aside), c.contents);  // nothing lost
+    EXPECT_FALSE(fs::exists(path));
 
-  fs::remove(path);
-  fs::create_directories(path);  // a folder where the file belongs
+    ASSERT_TRUE(runUntilComplete(store->setString(kKey, "next")));
+    auto reopened = open();
+    EXPECT_FALSE(reopened->wasReset());
+    EXPECT_EQ(reopened->getString(kKey), "next");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"preferences.json", aside.filename().string()}));
+  }
+}
+
+TEST_F(JsonFileStoreTest, AFileOfExactly1MiBIsStillRead) {
+  const std::string head = "{\"verdalo.preferences.v1\":\"kept\",\"pad\":\"";
+  write(path, head + std::string(kPreferenceFileLimit - head.size() - 2, 'x') + "\"}");
+  ASSERT_EQ(fs::file_size(path), kPreferenceFileLimit);
+  auto store = open();
+  EXPECT_FALSE(store->wasReset());
+  EXPECT_EQ(store->getString(kKey), "kept");
+}
+
+TEST_F(JsonFileStoreTest, FileThatCannotBeReadIsLeftAsItIs) {
+  write(fs::path(path) / "inside", "kept");  // a folder where the file belongs
   EXPECT_EQ(openFailure(), PreferenceStoreFailure::unreadable);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
+  EXPECT_EQ(read(fs::path(path) / "inside"), "kept");
+
+  if (geteuid() != 0) {  // root reads whatever the permissions say
+    fs::remove_all(path);
+    write(path, "{}");
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EQ(openFailure(), PreferenceStoreFailure::unreadable);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
+  }
 }
 
 TEST_F(JsonFileStoreTest, ValueThatIsNotATextIsReportedOnRead) {
@@ -158,10 +211,42 @@ TEST_F(JsonFileStoreTest, WriteCutShortNeverReachesTheFile) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
 }
 
-TEST_F(JsonFileStoreTest, LeftoverTemporaryFileOfACrashIsIgnored) {
-  write(path, R"({"verdalo.preferences.v1":"kept"})");
-  write(fs::path(path).parent_path() / ".preferences.json.Ab12Cd", R"({"verdalo.pref)");
+TEST_F(JsonFileStoreTest, StaleTemporaryFilesOfKilledWritersAreRemovedAtStart) {
+  const std::string settings = R"({"verdalo.preferences.v1":"kept"})";
+  write(path, settings);
+  const auto before = fs::last_write_time(path);
+  // A writer that has exited: its process id is free.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+
+  const fs::path folder = fs::path(path).parent_path();
+  const std::string prefix = ".preferences.json.verdalo-save-";
+  const std::vector<std::string> stale = {
+      prefix + std::to_string(gone) + "-Ab12Cd",
+      prefix + "4194305-Zz09Qq",  // above any possible process id
+  };
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getpid()) + "-Ab12Cd",  // a writer still running
+      prefix + "4194305-Zz09Qq.bak",
+      prefix + "x4194305-Zz09Qq",
+      ".preferences.json.backup",  // the older temporary naming could not tell this one apart
+      ".preferences.json.Xy34Wv",
+      ".preferences.json.Ab12Cd7",
+      "notes.txt",
+  };
+  for (const auto& name : stale) write(folder / name, R"({"verdalo.pref)");
+  for (const auto& name : kept) write(folder / name, "mine");
+
   EXPECT_EQ(open()->getString(kKey), "kept");
+  std::vector<std::string> expected = kept;
+  expected.push_back("preferences.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folderEntries(), expected);
+  EXPECT_EQ(read(path), settings);
+  EXPECT_EQ(fs::last_write_time(path), before);
+  for (const auto& name : kept) EXPECT_EQ(read(folder / name), "mine") << name;
 }
 
 TEST_F(JsonFileStoreTest, SettingsLoadAndSaveThroughTheFile) {
@@ -182,6 +267,32 @@ TEST_F(JsonFileStoreTest, SettingsLoadAndSaveThroughTheFile) {
   write(fs::path(path) / "keep", "");
   EXPECT_THROW(runUntilComplete(settings.setLanguage("en")), SettingsException);
   EXPECT_EQ(settings.languageCode(), "en");
+}
+
+TEST_F(JsonFileStoreTest, CorruptFileGivesDefaultsOnceAndTheNextSaveSucceeds) {
+  write(path, "garbage");
+  SettingsController settings(JsonFilePreferenceStore::provider(path));
+  runUntilComplete(settings.load());
+  EXPECT_EQ(settings.values(), SettingsValues{});
+  EXPECT_TRUE(settings.resetNoticePending());
+
+  runUntilComplete(settings.setLanguage("fr"));
+  SettingsController reloaded(JsonFilePreferenceStore::provider(path));
+  runUntilComplete(reloaded.load());
+  EXPECT_EQ(reloaded.languageCode(), "fr");
+  EXPECT_FALSE(reloaded.resetNoticePending());
+  // The original and the new file, nothing else.
+  EXPECT_EQ(folderEntries().size(), 2u);
+}
+
+TEST_F(JsonFileStoreTest, ADirectoryInPlaceOfTheFileFailsEverySaveAndIsNotMoved) {
+  write(fs::path(path) / "inside", "kept");
+  SettingsController settings(JsonFilePreferenceStore::provider(path));
+  EXPECT_THROW(runUntilComplete(settings.load()), PreferenceStoreException);
+  // As before: the save fails on the store that cannot be read.
+  EXPECT_THROW(runUntilComplete(settings.setLanguage("en")), PreferenceStoreException);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
+  EXPECT_EQ(read(fs::path(path) / "inside"), "kept");
 }
 
 }  // namespace

@@ -83,11 +83,36 @@ TEST(SettingsLoad, RepairsEachMemberOnItsOwn) {
       {"JSON array", R"([{"language":"en"}])", SettingsValues{}},
       {"not JSON", "language=en", SettingsValues{}},
       {"JSON null", "null", SettingsValues{}},
+      {"100,000 levels of nesting", "{\"language\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       SettingsValues{}},
   };
   for (const auto& c : cases) {
     int notifications = 0;
     EXPECT_EQ(loadFrom(c.stored, &notifications), c.expected) << c.name;
     EXPECT_EQ(notifications, 1) << c.name;
+  }
+}
+
+TEST(SettingsLoad, StoredTextThatCannotBeUsedRaisesTheResetNotice) {
+  const std::vector<std::pair<std::optional<std::string>, bool>> cases = {
+      {std::nullopt, false},
+      {"{}", false},
+      {R"({"language":"xx","port":0})", false},  // repaired member by member, not reset
+      {"{\"host\":\"\\\"" + std::string(40, '[') + "\"}", false},  // brackets in a text do not nest
+      {"", true},
+      {"language=en", true},
+      {R"(["language"])", true},
+      {std::string(50, '{'), true},
+      {"{\"a\":" + std::string(33, '[') + std::string(33, ']') + "}", true},
+  };
+  for (const auto& [stored, reset] : cases) {
+    auto store = std::make_shared<MemoryPreferenceStore>();
+    if (stored) runUntilComplete(store->setString(kKey, *stored));
+    SettingsController settings(MemoryPreferenceStore::provider(store));
+    runUntilComplete(settings.load());
+    EXPECT_EQ(settings.resetNoticePending(), reset) << stored.value_or("(nothing)");
+    settings.dismissResetNotice();
+    EXPECT_FALSE(settings.resetNoticePending());
   }
 }
 

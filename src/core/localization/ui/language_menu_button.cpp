@@ -3,6 +3,7 @@
 #include <gtkmm/button.h>
 
 #include "core/localization/app_language.h"
+#include "core/localization/current_language.h"
 #include "core/localization/ui/translate.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/menu.h"
@@ -14,7 +15,7 @@ namespace {
 
 tk::Task<void> chooseLanguage(Gtk::Widget* button, std::shared_ptr<bool> alive, std::string code) {
   try {
-    co_await SettingsController::instance().setLanguage(code);
+    co_await CurrentLanguage::instance().choose(std::move(code));
   } catch (const std::exception&) {
     if (*alive) tk::showMessage(*button, tr(N_("Não foi possível guardar as configurações.")));
   }
@@ -28,7 +29,7 @@ LanguageMenuButton::LanguageMenuButton() {
   options.tooltip = tr(N_("Idioma"));
   options.entries = [] {
     std::vector<tk::MenuEntry> entries;
-    const auto& current = SettingsController::instance().languageCode();
+    const auto& current = CurrentLanguage::instance().code();
     for (const AppLanguage& language : AppLanguage::all()) {
       entries.push_back({.value = std::string(language.code),
                          .label = std::string(language.name),
@@ -43,7 +44,7 @@ LanguageMenuButton::LanguageMenuButton() {
   _button->set_name("language_menu");
   pack_start(*_button, Gtk::PACK_SHRINK);
   _button->show();
-  tk::listenWhileAlive(*this, SettingsController::instance(),
+  tk::listenWhileAlive(*this, CurrentLanguage::instance(),
                        [this] { _button->set_tooltip_text(tr(N_("Idioma"))); });
 }
 

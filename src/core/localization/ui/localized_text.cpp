@@ -1,5 +1,6 @@
 #include "core/localization/ui/localized_text.h"
 
+#include "core/localization/current_language.h"
 #include "core/localization/ui/translate.h"
 #include "toolkit/ui/listenable_binding.h"
 
@@ -21,7 +22,7 @@ LocalizedText::LocalizedText(std::string source, Options options) : _source(std:
     set_lines(options.wrap ? options.maxLines : 1);
   }
   retranslate();
-  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { retranslate(); });
+  tk::listenWhileAlive(*this, CurrentLanguage::instance(), [this] { retranslate(); });
 }
 
 void LocalizedText::setSource(std::string source) {

@@ -1,5 +1,5 @@
 #pragma once
-// Translates a source text into the language of the shared settings at the
+// Translates a source text into the current interface language at the
 // moment of the call. GTK-free; for labels, tooltips, hints and messages that a
 // page sets itself (LocalizedText re-translates on its own).
 //
@@ -10,12 +10,12 @@
 
 #include "core/localization/app_translations.h"
 #include "core/localization/source_text.h"
-#include "features/settings/settings_controller.h"
+#include "core/localization/current_language.h"
 
 namespace vdl {
 
 inline std::string tr(std::string_view source) {
-  return AppTranslations::text(SettingsController::instance().languageCode(), source);
+  return AppTranslations::text(CurrentLanguage::instance().code(), source);
 }
 
 }  // namespace vdl

@@ -8,7 +8,7 @@
 #include "core/widgets/provisional_logo.h"
 #include "features/session/auth_diagnostic.h"
 #include "features/session/memory_session_store.h"
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/navigator.h"

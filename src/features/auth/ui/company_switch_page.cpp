@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "core/localization/current_language.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "shared/widgets/max_width_box.h"
@@ -15,6 +16,7 @@
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/scaffold.h"
+#include "toolkit/ui/widget_disposal.h"
 
 namespace vdl {
 
@@ -74,14 +76,14 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   tk::listenWhileAlive(*this, *_sessions, [this] {
     if (!hasLeft()) rebuildEntries();
   });
-  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { update(); });
+  tk::listenWhileAlive(*this, CurrentLanguage::instance(), [this] { update(); });
 }
 
 CompanySwitchPage::~CompanySwitchPage() { *_alive = false; }
 
 void CompanySwitchPage::rebuildEntries() {
-  // Managed entries are destroyed as they are removed.
-  for (Gtk::Button* button : _buttons) _entries->remove(*button);
+  // Deleted on a later turn: the clicked entry's handler may be what changed the store.
+  for (Gtk::Button* button : _buttons) tk::discardManaged(*button);
   _buttons.clear();
   const auto& companies = _sessions->companies();
   for (const AccessContextPtr& company : companies) {

@@ -6,15 +6,16 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
+#include "build_config.h"
 #include "core/localization/ui/language_menu_button.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "core/widgets/provisional_logo.h"
 #include "features/auth/login_controller.h"
-#include "features/settings/ui/settings_page.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
@@ -27,11 +28,10 @@ namespace vdl {
 namespace {
 
 constexpr int kContentWidth = 480;
-constexpr const char* kVersion = "1.1.2+4";
 
 std::string versionLine() {
   std::string line = N_("Versão {value}");
-  line.replace(line.find("{value}"), 7, kVersion);
+  line.replace(line.find("{value}"), 7, build::kVersion);
   return tr(line);
 }
 
@@ -54,7 +54,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _settings->get_style_context()->add_class(tk::css::kIconButton);
   _settings->set_image_from_icon_name("emblem-system-symbolic", Gtk::ICON_SIZE_BUTTON);
   _settings->signal_clicked().connect([this] {
-    auto done = tk::Navigator::of(*this).push(SettingsPage::route());
+    auto done = tk::Navigator::of(*this).pushNamed("/settings");
     (void)done;  // the login page stays as it was underneath
   });
   scaffold->appBar().addAction(*_settings);

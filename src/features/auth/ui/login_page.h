@@ -40,8 +40,6 @@ class LoginPage : public tk::Page, private SettingsListener {
             std::shared_ptr<AuthDiagnostic> diagnostic);
   ~LoginPage() override;
 
-  LoginController& controller() { return *_controller; }
-
  private:
   void settingsChanged() override;
   // Brings every control in line with the controller and the language.

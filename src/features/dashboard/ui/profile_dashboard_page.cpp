@@ -10,7 +10,7 @@
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/authorization/authorized_context.h"
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"

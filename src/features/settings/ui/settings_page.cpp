@@ -4,10 +4,13 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
+#include "build_config.h"
 #include "core/localization/app_language.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "core/text/text_rules.h"
+#include "features/settings/settings_controller.h"
+#include "features/settings/ui/about_dialog.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
@@ -21,7 +24,6 @@ namespace vdl {
 namespace {
 
 constexpr int kContentWidth = 640;
-constexpr const char* kVersion = "1.1.2+4";
 constexpr int kPaperWidths[] = {58, 80};
 
 struct Choice {
@@ -63,7 +65,7 @@ std::vector<tk::DropDownItem> languageItems() {
 
 std::string versionLine() {
   std::string line = N_("Versão {value}");
-  line.replace(line.find("{value}"), 7, kVersion);
+  line.replace(line.find("{value}"), 7, build::kVersion);
   return tr(line);
 }
 
@@ -101,9 +103,19 @@ SettingsPage::SettingsPage() : _settings(SettingsController::instance()) {
       N_("Configurações"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
 
   auto* column = &pageColumn(16);
+  if (_settings.resetNoticePending()) {
+    // Said once per run: the first settings page shown after the reset.
+    auto* notice = Gtk::make_managed<LocalizedText>(
+        N_("Não foi possível ler as configurações guardadas. Foram repostas as predefinições."),
+        LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kErrorText}});
+    notice->set_name("settings_reset_notice");
+    column->pack_start(*notice, Gtk::PACK_SHRINK);
+    _settings.dismissResetNotice();
+  }
   buildLanguageSection(*column);
   buildAppearanceSection(*column);
   buildPrinterSection(*column);
+  column->pack_start(createAboutButton(), Gtk::PACK_SHRINK);
   auto* version = Gtk::make_managed<Gtk::Label>();
   version->set_name("settings_version");
   version->get_style_context()->add_class(tk::css::kBodySmall);

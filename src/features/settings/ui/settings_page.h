@@ -49,7 +49,6 @@ class SettingsPage : public tk::Page {
   // Brings every control in line with the settings and the language.
   void update();
   void setBusy(bool busy);
-  bool stillShown() const { return *_alive && !hasLeft(); }
 
   // Applies a drop-down choice (already made in the settings) by saving it.
   static tk::Task<void> saveChoice(SettingsPage* page, std::shared_ptr<bool> alive, tk::Task<void> save);

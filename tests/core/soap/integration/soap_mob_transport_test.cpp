@@ -12,6 +12,7 @@
 #include "core/soap/mob_envelope_builder.h"
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/mobile_job_builder.h"
+#include "support/raw_tls_peer.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/task.h"
 
@@ -152,6 +153,51 @@ TEST(SoapMobTransportTest, AWrongHostNameIsACertificateFailureEvenWithTheTrusted
   ScriptedHttpsServer server({VDL_BINARY_ROOT "/certs/ca.pem", VDL_BINARY_ROOT "/certs/ca-key.pem"});
   server.reply({.body = kAnswer});
   EXPECT_EQ(send(server.url()).kind, MobFailureKind::certificate);
+}
+
+TEST(SoapMobTransportTest, RefusesProtocolsBelowTls12AndReportsCutAnswersAsConnectionFailures) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                         std::to_string(kAnswer.size()) + "\r\nConnection: close\r\n\r\n" + kAnswer;
+  struct Case {
+    const char* name;
+    test::RawTlsScript script;
+    std::optional<MobFailureKind> kind;
+    Category category;
+    Code code;
+    const char* protocol;
+    int requestsRead;  // 0: the client wrote nothing over the connection
+  };
+  const std::vector<Case> cases = {
+      {"TLS 1.0 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.0", .reply = ok}, MobFailureKind::certificate,
+       Category::certificate, Code::mobCertificate, "TLS1.0", 0},
+      {"TLS 1.1 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.1", .reply = ok}, MobFailureKind::certificate,
+       Category::certificate, Code::mobCertificate, "TLS1.1", 0},
+      // The same peer and answer at the lowest accepted version succeed.
+      {"TLS 1.2 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.2", .reply = ok}, std::nullopt, Category::success,
+       Code::mobDatasetOk, "TLS1.2", 1},
+      {"cut in the status line without a TLS close", {.reply = "HTTP/1.1 20", .tlsClose = false},
+       MobFailureKind::connection, Category::connection, Code::mobConnection, nullptr, 1},
+      {"cut in the headers without a TLS close",
+       {.reply = "HTTP/1.1 200 OK\r\nContent-Type: text/x", .tlsClose = false}, MobFailureKind::connection,
+       Category::connection, Code::mobConnection, nullptr, 1},
+      {"cut in the headers with a TLS close", {.reply = "HTTP/1.1 200 OK\r\nContent-Type: text/x"},
+       MobFailureKind::connection, Category::connection, Code::mobConnection, nullptr, 1},
+      {"no answer at all, without a TLS close", {.reply = "", .tlsClose = false}, MobFailureKind::connection,
+       Category::connection, Code::mobConnection, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    test::RawTlsPeer peer(c.script);
+    const Outcome outcome = send(peer.url());
+    peer.stop();
+    EXPECT_EQ(outcome.kind, c.kind) << c.name;
+    expectRecord(outcome, c.kind ? Stage::mobTransport : Stage::datasetParser, c.category, c.code, c.name);
+    // The handshake itself succeeded: the refusal is the client's own.
+    EXPECT_EQ(peer.handshakes(), 1) << c.name;
+    if (c.protocol != nullptr) {
+      EXPECT_EQ(peer.lastProtocol(), c.protocol) << c.name;
+    }
+    EXPECT_EQ(peer.requestsRead(), c.requestsRead) << c.name;
+  }
 }
 
 TEST(SoapMobTransportTest, AClosedPortIsAConnectionFailure) {

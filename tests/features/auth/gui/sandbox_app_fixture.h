@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_session_scope.h"
+#include "features/session/app_session_scope.h"
 #include "app/gui/app_harness.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "features/settings/settings_controller.h"
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 #include "support/plain_https_client.h"
 #include "support/sandbox_process.h"
 #include "toolkit/ui/menu.h"

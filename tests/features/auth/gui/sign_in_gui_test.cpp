@@ -181,6 +181,41 @@ TEST_F(SignInGuiTest, SwitchRefusedKeepsOldCompanyWithMessage) {
   }));
 }
 
+// The entries a switch replaces (the store changes under the open page) are
+// destroyed, not left orphaned for the rest of the run.
+TEST_F(SignInGuiTest, SwitchLeavesNoEntryWidgetsBehind) {
+  chooseSecondCompany();
+  click(std::string("company_") + kSecondCompany);
+  ASSERT_TRUE(waitForRoute("/authorization/contexts"));
+  auto validate = std::make_shared<const AppSessionScope::ValidateCompany>(
+      [](AccessContextPtr) -> tk::Task<bool> { co_return true; });
+  auto pushed = navigator().push(CompanySwitchPage::route(app().sessions(), validate));
+  (void)pushed;
+  ASSERT_TRUE(waitForWidget("company_switch_510482391"));
+  const auto companies = app().sessions()->companies();
+  ASSERT_EQ(companies.size(), 3U);
+  std::vector<GWeakRef> entries(companies.size());
+  for (std::size_t i = 0; i < companies.size(); ++i) {
+    g_weak_ref_init(&entries[i], requireWidget("company_switch_" + companies[i]->company()).gobj());
+  }
+  click("company_switch_510482391");
+  ASSERT_TRUE(waitForRoute("/authorization/contexts"));
+  EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/authorization/contexts"});
+  EXPECT_EQ(app().sessions()->selectedCompany()->company(), "510482391");
+  const auto alive = [&entries] {
+    int count = 0;
+    for (GWeakRef& entry : entries) {
+      if (gpointer object = g_weak_ref_get(&entry)) {
+        ++count;
+        g_object_unref(object);
+      }
+    }
+    return count;
+  };
+  EXPECT_TRUE(runUntil([&] { return alive() == 0; })) << alive() << " entries still alive";
+  for (GWeakRef& entry : entries) g_weak_ref_clear(&entry);
+}
+
 // Pictures of the three screens for a visual check, only when asked for with
 // VDL_SCREENSHOT_DIR (pt-PT light, then en dark).
 TEST_F(SignInGuiTest, Screenshots) {

@@ -10,6 +10,7 @@
 #include "build_config.h"
 #include "core/soap/soap_namespaces.h"
 #include "features/auth/access_envelope_builder.h"
+#include "support/raw_tls_peer.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/task.h"
 
@@ -127,6 +128,43 @@ TEST(SoapAccessTransportTest, EveryTransportFailureHasItsKindAndRecord) {
     expectRecord(*outcome, Category::certificate, Code::accessCertificate, "untrusted certificate");
   }
   std::filesystem::remove_all(directory);
+}
+
+TEST(SoapAccessTransportTest, RefusesProtocolsBelowTls12AndReportsCutAnswersAsTransportFailures) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<a/>";
+  struct Case {
+    const char* name;
+    test::RawTlsScript script;
+    std::optional<AuthFailureKind> kind;
+    int requestsRead;  // 0: the password never left the client
+  };
+  const std::vector<Case> cases = {
+      {"TLS 1.0 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.0", .reply = ok}, AuthFailureKind::certificate, 0},
+      {"TLS 1.1 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.1", .reply = ok}, AuthFailureKind::certificate, 0},
+      {"TLS 1.2 only", {.priority = "NORMAL:-VERS-ALL:+VERS-TLS1.2", .reply = ok}, std::nullopt, 1},
+      {"cut in the status line without a TLS close", {.reply = "HTTP/1.", .tlsClose = false},
+       AuthFailureKind::transport, 1},
+      {"cut in the headers without a TLS close", {.reply = "HTTP/1.1 200 OK\r\nContent-Le", .tlsClose = false},
+       AuthFailureKind::transport, 1},
+      {"cut in the headers with a TLS close", {.reply = "HTTP/1.1 200 OK\r\nContent-Le"}, AuthFailureKind::transport,
+       1},
+  };
+  for (const auto& c : cases) {
+    test::RawTlsPeer peer(c.script);
+    const auto outcome = send(peer.url());
+    peer.stop();
+    EXPECT_EQ(outcome->kind, c.kind) << c.name;
+    if (!c.kind) {
+      ASSERT_TRUE(outcome->response.has_value()) << c.name;
+      EXPECT_EQ(outcome->response->body, "<a/>") << c.name;
+    } else if (*c.kind == AuthFailureKind::certificate) {
+      expectRecord(*outcome, Category::certificate, Code::accessCertificate, c.name);
+    } else {
+      expectRecord(*outcome, Category::connection, Code::accessConnection, c.name);
+    }
+    EXPECT_EQ(peer.handshakes(), 1) << c.name;
+    EXPECT_EQ(peer.requestsRead(), c.requestsRead) << c.name;
+  }
 }
 
 }  // namespace

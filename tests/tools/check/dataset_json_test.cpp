@@ -1,4 +1,4 @@
-#include "core/xml/dataset_json.h"
+#include "check/dataset_json.h"
 
 #include <gtest/gtest.h>
 

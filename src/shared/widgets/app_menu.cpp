@@ -1,11 +1,10 @@
-#include "features/settings/ui/app_menu.h"
+#include "shared/widgets/app_menu.h"
 
 #include <gtkmm/button.h>
 
-#include "app/app_session_scope.h"
+#include "core/localization/current_language.h"
 #include "core/localization/ui/translate.h"
-#include "features/auth/ui/company_switch_page.h"
-#include "features/settings/ui/settings_page.h"
+#include "features/session/app_session_scope.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
 
@@ -25,13 +24,13 @@ AccessContextPtr selectedCompany(const AppSessionScope* scope) {
 tk::Task<void> act(Gtk::Widget* anchor, std::shared_ptr<bool> alive, std::string value) {
   tk::Navigator* navigator = tk::Navigator::maybeOf(*anchor);
   if (!navigator) co_return;
-  if (value == kSettingsEntry) co_await navigator->push(SettingsPage::route());
+  if (value == kSettingsEntry) co_await navigator->pushNamed("/settings");
   if (!*alive || !anchor->get_mapped()) co_return;
   // Read again after the wait: the page around the button may have changed it.
   const AppSessionScope* scope = AppSessionScope::maybeOf(*anchor);
   if (!scope || !scope->sessions) co_return;
   if (value == kCompanyEntry) {
-    co_await navigator->push(CompanySwitchPage::route(scope->sessions, scope->validateCompany));
+    co_await navigator->pushNamed("/companies/switch", scope->validateCompany);
   } else if (value == kLogoutEntry) {
     scope->sessions->clear();
     if (!*alive || !anchor->get_mapped()) co_return;
@@ -68,7 +67,7 @@ AppMenuButton::AppMenuButton() {
   _button->set_name("app_menu");
   pack_start(*_button, Gtk::PACK_SHRINK);
   _button->show();
-  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { _button->set_tooltip_text(tr(N_("Menu"))); });
+  tk::listenWhileAlive(*this, CurrentLanguage::instance(), [this] { _button->set_tooltip_text(tr(N_("Menu"))); });
 }
 
 AppMenuButton::~AppMenuButton() { *_alive = false; }

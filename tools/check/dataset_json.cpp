@@ -1,4 +1,4 @@
-#include "core/xml/dataset_json.h"
+#include "dataset_json.h"
 
 namespace vdl {
 namespace {

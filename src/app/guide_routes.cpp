@@ -1,0 +1,155 @@
+#include "app/guide_routes.h"
+
+#include <utility>
+
+#include "app/guarded_page.h"
+#include "core/soap/mob_client.h"
+#include "features/authorization/ui/authorization_redirect.h"
+#include "features/guides/guide_detail_controller.h"
+#include "features/guides/guide_list_controller.h"
+#include "features/guides/ui/guide_detail_page.h"
+#include "features/guides/ui/guide_list_page.h"
+#include "features/session/memory_session_store.h"
+#include "toolkit/core/listenable.h"
+#include "toolkit/ui/page.h"
+#include "toolkit/ui/widget_disposal.h"
+
+namespace vdl {
+
+namespace {
+
+AccessConfiguration endpointOf(const AppRouteContext& context) {
+  return context.endpoint ? *context.endpoint : AccessConfiguration();
+}
+
+AuthorizedProfile contextProfile(const MemorySessionStore& store) {
+  const AuthorizedContextPtr& chosen = store.selectedOperationalContext();
+  return chosen ? chosen->profile() : AuthorizedProfile::producer;
+}
+
+tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteContext& context, RouteRedirect redirect) {
+  return tk::Route::create(settings, [sessions = context.sessions, redirect](tk::Route&) {
+    return std::make_unique<GuardedPage>(sessions, [redirect] { return std::optional(redirect); }, nullptr);
+  });
+}
+
+// The body of a detail route: the detail page while its selection holds, else
+// a redirect (manual recovery) that stays. Disposes the controller when it leaves.
+class GuideDetailRouteHost : public tk::Page {
+ public:
+  GuideDetailRouteHost(std::shared_ptr<GuideDetailController> controller, std::shared_ptr<MemorySessionStore> store)
+      : _controller(own(std::move(controller))), _store(std::move(store)) {
+    set_name("guide_detail_host");
+    evaluate();
+    _controllerSubscription = tk::ListenerSubscription(*_controller, [this] {
+      if (!hasLeft()) evaluate();
+    });
+    _storeSubscription = tk::ListenerSubscription(*_store, [this] {
+      if (!hasLeft()) evaluate();
+    });
+  }
+
+ private:
+  void evaluate() {
+    if (_redirected) return;
+    if (!_controller->disposed() && _controller->selection()->valid()) {
+      if (_page != nullptr) return;
+      _page = Gtk::make_managed<GuideDetailPage>(_controller);
+      add(*_page);
+      _page->show();
+      return;
+    }
+    _redirected = true;
+    if (_page != nullptr) {
+      // Off at once, destroyed on the next turn: the notification may come from its own handler.
+      Gtk::Widget* old = _page;
+      _page = nullptr;
+      tk::discardManaged(*old);
+    }
+    const RouteRedirect redirect = guideDetailRedirect(*_store);
+    auto* view = Gtk::make_managed<AuthorizationRedirect>(redirect.target, AuthorizedEntry::manualRecovery);
+    add(*view);
+    view->show();
+  }
+
+  std::shared_ptr<GuideDetailController> _controller;
+  std::shared_ptr<MemorySessionStore> _store;
+  tk::Page* _page = nullptr;
+  bool _redirected = false;
+  tk::ListenerSubscription _controllerSubscription;
+  tk::ListenerSubscription _storeSubscription;
+};
+
+}  // namespace
+
+std::optional<AuthorizedProfile> guideListProfile(std::string_view name) {
+  if (name == "/producer/guides") return AuthorizedProfile::producer;
+  if (name == "/recipient/guides") return AuthorizedProfile::recipient;
+  if (name == "/transporter/manager/guides") return AuthorizedProfile::transporter;
+  return std::nullopt;
+}
+
+std::optional<AuthorizedProfile> guideDetailProfile(std::string_view name) {
+  if (name == "/producer/guides/detail") return AuthorizedProfile::producer;
+  if (name == "/recipient/guides/detail") return AuthorizedProfile::recipient;
+  if (name == "/transporter/manager/guides/detail") return AuthorizedProfile::transporter;
+  return std::nullopt;
+}
+
+std::optional<RouteRedirect> guideListGate(const MemorySessionStore& store, AuthorizedProfile profile) {
+  if (!store.isSignedIn()) return RouteRedirect{"/", std::nullopt};
+  if (!GuideRepository::hasSelectedOperationalContext(store) || contextProfile(store) != profile)
+    return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+  return std::nullopt;
+}
+
+RouteRedirect guideDetailRedirect(const MemorySessionStore& store) {
+  if (!store.isSignedIn()) return {"/", std::nullopt};
+  if (GuideRepository::hasSelectedOperationalContext(store)) return {AppRoutes::guidesFor(store), std::nullopt};
+  return {"/authorization/contexts", AuthorizedEntry::manualRecovery};
+}
+
+tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteContext& context,
+                            AuthorizedProfile profile) {
+  const auto sessions = context.sessions;
+  const AccessConfiguration endpoint = endpointOf(context);
+  auto states = std::make_shared<StatesCatalogController>(*sessions, [sessions, endpoint] {
+    return std::make_unique<MobClient>(*sessions, SoapMobTransport(endpoint, MobResponseParser()));
+  });
+  auto controller = std::make_shared<GuideListController>(
+      [sessions, endpoint] { return std::make_unique<GuideRepository>(endpoint, *sessions); }, *sessions,
+      std::move(states));
+  return tk::Route::create(settings, [sessions, controller, profile](tk::Route&) {
+    const auto guard = [sessions, controller, profile]() -> std::optional<RouteRedirect> {
+      if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+      if (!controller->valid() || contextProfile(*sessions) != profile)
+        return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+      return std::nullopt;
+    };
+    auto page = std::make_unique<GuardedPage>(sessions, guard,
+                                              [controller] { return std::make_unique<GuideListPage>(controller); });
+    // The list page owns the controller once shown; a route that only redirects
+    // still lets go of it when it leaves.
+    page->own(controller);
+    return page;
+  });
+}
+
+tk::RoutePtr guideDetailRoute(const tk::RouteSettings& settings, const AppRouteContext& context,
+                              AuthorizedProfile profile) {
+  const auto sessions = context.sessions;
+  const auto* argument = std::any_cast<GuideDetailSelectionPtr>(&settings.arguments);
+  const GuideDetailSelectionPtr selection = argument ? *argument : nullptr;
+  const auto list = selection ? selection->listController() : nullptr;
+  const bool sameProfile = list && list->boundContext() && list->boundContext()->profile() == profile;
+  if (!sameProfile || !selection->claim(*sessions)) return redirectRoute(settings, context, guideDetailRedirect(*sessions));
+
+  const AccessConfiguration endpoint = endpointOf(context);
+  auto controller = std::make_shared<GuideDetailController>(
+      [sessions, endpoint] { return std::make_unique<GuideDetailRepository>(*sessions, endpoint); }, selection);
+  return tk::Route::create(settings, [sessions, controller](tk::Route&) {
+    return std::make_unique<GuideDetailRouteHost>(controller, sessions);
+  });
+}
+
+}  // namespace vdl

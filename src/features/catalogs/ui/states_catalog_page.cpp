@@ -1,0 +1,148 @@
+#include "features/catalogs/ui/states_catalog_page.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/button.h>
+#include <gtkmm/spinner.h>
+
+#include <string>
+#include <utility>
+
+#include "core/localization/ui/localized_text.h"
+#include "core/localization/ui/translate.h"
+#include "features/catalogs/ui/catalog_widgets.h"
+#include "features/settings/settings_controller.h"
+#include "shared/widgets/app_menu.h"
+#include "shared/widgets/live_region_label.h"
+#include "shared/widgets/max_width_box.h"
+#include "shared/widgets/neutral_consultation_widgets.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/listenable_binding.h"
+
+namespace vdl {
+namespace {
+
+constexpr int kContentWidth = 760;
+constexpr const char* kLoading = N_("A carregar estados");
+
+const char* loadLabel(StatesCatalogStatus status) {
+  switch (status) {
+    case StatesCatalogStatus::failure:
+      return N_("Tentar novamente");
+    case StatesCatalogStatus::success:
+      return N_("Atualizar");
+    case StatesCatalogStatus::initial:
+    case StatesCatalogStatus::loading:
+      break;
+  }
+  return N_("Carregar estados");
+}
+
+LocalizedText& bodyText(const char* key, std::string source, std::vector<std::string> classes) {
+  auto* text = Gtk::make_managed<LocalizedText>(std::move(source), LocalizedText::Options{.styleClasses = std::move(classes)});
+  text->set_name(key);
+  text->set_no_show_all(true);
+  return *text;
+}
+
+}  // namespace
+
+StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> controller, PageAction onLogin)
+    : _controller(own(std::move(controller))), _onLogin(std::move(onLogin)) {
+  auto* scaffold = Gtk::make_managed<NeutralScaffold>();
+  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
+      N_("Estados das guias"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+
+  Gtk::Box& column = pageColumn(12);
+  column.pack_start(*Gtk::make_managed<NeutralPageHeader>("view-list-symbolic",
+                                                          N_("Consulte as situações disponíveis para as guias.")),
+                    Gtk::PACK_SHRINK);
+
+  _loadButton = &catalogMainButton("load_states", "view-refresh-symbolic", _loadLabel);
+  _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
+  column.pack_start(*_loadButton, Gtk::PACK_SHRINK);
+
+  _initialHint = &bodyText("states_initial", startHint(N_("Carregar estados")),
+                           {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant});
+  column.pack_start(*_initialHint, Gtk::PACK_SHRINK);
+
+  _spinner = &catalogSpinner("states_progress", kLoading);
+  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
+
+  _failure = Gtk::make_managed<LiveRegionLabel>();
+  _failure->set_name("states_message");
+  _failure->get_style_context()->add_class(tk::css::kBodyMedium);
+  _failure->get_style_context()->add_class(tk::css::kErrorText);
+  column.pack_start(*_failure, Gtk::PACK_SHRINK);
+
+  _loginButton = &catalogTextButton("states_login", N_("Voltar ao login"));
+  _loginButton->set_no_show_all(true);
+  _loginButton->get_child()->show();
+  _loginButton->signal_clicked().connect([this] {
+    if (_onLogin) _onLogin(*this);
+  });
+  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
+
+  _source = &bodyText("states_source", N_("Dados do ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
+  column.pack_start(*_source, Gtk::PACK_SHRINK);
+  _empty = &bodyText("states_empty", N_("Não foram encontrados estados."), {tk::css::kBodyMedium});
+  column.pack_start(*_empty, Gtk::PACK_SHRINK);
+
+  _list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  _list->set_name("states_list");
+  column.pack_start(*_list, Gtk::PACK_SHRINK);
+
+  scaffold->setBody(scrollingColumn(column, kContentWidth));
+  add(*scaffold);
+  show_all();
+
+  tk::listenWhileAlive(*this, *_controller, [this] { update(); });
+  // The failure text and the progress label are translated here, not by a label of their own.
+  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { update(); });
+  update();
+}
+
+void StatesCatalogPage::update() {
+  const StatesCatalogController& state = *_controller;
+  const StatesCatalogStatus status = state.status();
+  const bool failed = status == StatesCatalogStatus::failure;
+  const bool success = status == StatesCatalogStatus::success;
+
+  _loadLabel->setSource(loadLabel(status));
+  _loadButton->set_sensitive(status != StatesCatalogStatus::loading);
+  _initialHint->set_visible(status == StatesCatalogStatus::initial);
+  showProgress(*_spinner, status == StatesCatalogStatus::loading, kLoading);
+  _failure->setMessage(failed ? tr(state.message()) : std::string());
+  _loginButton->set_visible(failed && state.failure() == MobFailureKind::sessionMissing);
+  _source->set_visible(success);
+  _empty->set_visible(success && state.states().empty());
+  rebuildList();
+}
+
+void StatesCatalogPage::rebuildList() {
+  const StatesCatalogController& state = *_controller;
+  std::optional<std::vector<RecyclingState>> wanted;
+  if (state.status() == StatesCatalogStatus::success && !state.disposed()) wanted = state.states();
+  if (wanted == _shown) return;
+  _shown = std::move(wanted);
+  clearRows(*_list);
+  if (!_shown) return;
+  for (const RecyclingState& recyclingState : *_shown) {
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
+    content->pack_start(itemTitle(recyclingState.description()), Gtk::PACK_SHRINK);
+    content->pack_start(*Gtk::make_managed<LocalizedText>(
+                            codeBadge(recyclingState.code()),
+                            LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}}),
+                        Gtk::PACK_SHRINK);
+    content->pack_start(badgeRow({recyclingState.isOpen() ? N_("Aberto: Sim") : N_("Aberto: Não"),
+                                  recyclingState.isFinal() ? N_("Final: Sim") : N_("Final: Não")}),
+                        Gtk::PACK_SHRINK);
+    auto& card = *Gtk::make_managed<NeutralPanel>(*content, 12);
+    card.set_name("state_" + recyclingState.code());
+    _list->pack_start(card, Gtk::PACK_SHRINK);
+  }
+  _list->show_all();
+}
+
+}  // namespace vdl

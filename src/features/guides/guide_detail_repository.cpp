@@ -1,0 +1,54 @@
+#include "features/guides/guide_detail_repository.h"
+
+#include <utility>
+
+#include "core/soap/mob_envelope_builder.h"
+#include "core/xml/mobile_job_builder.h"
+#include "features/guides/data/guide_detail_dataset_parser.h"
+#include "features/guides/guide_list_controller.h"
+
+namespace vdl {
+
+GuideDetailRepository::GuideDetailRepository(const MemorySessionStore& store, AccessConfiguration configuration,
+                                             std::shared_ptr<const SecureComIdGenerator> comIdGenerator,
+                                             std::chrono::milliseconds timeout)
+    : _store(store),
+      _configuration(std::move(configuration)),
+      _comIdGenerator(std::move(comIdGenerator)),
+      _timeout(timeout) {}
+
+tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr selection,
+                                                     std::shared_ptr<AuthDiagnostic> trace) {
+  const auto list = selection ? selection->listController() : nullptr;
+  if (!list || &list->store() != &_store || !selection->valid()) {
+    if (trace)
+      trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
+                    AuthDiagnosticCode::mobContextMissing);
+    throw MobException(MobFailureKind::sessionMissing);
+  }
+  std::string comId;
+  try {
+    comId = _comIdGenerator->next();
+  } catch (...) {
+    comId.clear();  // a failing random source is refused like a malformed identifier
+  }
+  if (!isVersion4ComId(comId)) throw MobException(MobFailureKind::contract);
+
+  const std::int64_t guideId = selection->guide()->guideId();
+  MobileJobParameters parameters;
+  parameters.contextId = _store.selectedOperationalContext()->contextId();
+  parameters.guideId = guideId;
+  const std::string job = MobileJobBuilder::shared().build(MobileAction::getGuide, comId, parameters);
+  std::string envelope = MobEnvelopeBuilder::shared().build(job, _store.selectedCompany()->sessionId());
+
+  // The parser is made for the guide asked for: an answer about another guide is refused.
+  SoapMobTransport transport(_configuration,
+                             MobResponseParser(std::make_shared<const GuideDetailDatasetParser>(guideId)), _timeout);
+  ParsedDataset dataset = co_await transport.send(std::move(envelope), MobileAction::getGuide, trace);
+  if (!dataset.result().success() && trace)
+    trace->record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::business,
+                  AuthDiagnosticCode::mobBusinessFailure);
+  co_return dataset;
+}
+
+}  // namespace vdl

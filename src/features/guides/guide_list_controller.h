@@ -1,0 +1,142 @@
+#pragma once
+// The guide list of the operational context chosen when the controller was
+// made: one page of 25 rows at a time, the state and date filters (pending
+// while edited, applied once validated), paging, and the hand-over of a row to
+// the detail route. It serves only the company access and context it was bound
+// to; once the store no longer holds those very objects it resets for good.
+// GTK-free; the page owns it through a shared pointer and every wait keeps it alive.
+//
+//   auto list = std::make_shared<GuideListController>(factory, store, states);
+//   tk::spawn(list->load());
+//   tk::spawn(list->next());
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/soap/mob_exception.h"
+#include "features/catalogs/catalog_pagination.h"
+#include "features/catalogs/states_catalog_controller.h"
+#include "features/guides/data/guide_summary.h"
+#include "features/guides/guide_detail_selection.h"
+#include "features/guides/guide_repository.h"
+#include "features/session/auth_diagnostic.h"
+#include "features/session/memory_session_store.h"
+#include "toolkit/core/listenable.h"
+#include "toolkit/core/task.h"
+
+namespace vdl {
+
+enum class GuideListStatus { initial, loading, success, failure };
+
+using GuideSummaryPtr = std::shared_ptr<const GuideSummary>;
+
+class GuideListController : public tk::ChangeNotifier, public std::enable_shared_from_this<GuideListController> {
+ public:
+  using RepositoryFactory = std::function<std::unique_ptr<GuideRepository>()>;
+
+  // The store is shared, not owned, and must outlive the controller.
+  GuideListController(RepositoryFactory repositoryFactory, MemorySessionStore& store,
+                      std::shared_ptr<StatesCatalogController> statesController);
+  ~GuideListController() override;
+
+  const std::shared_ptr<StatesCatalogController>& statesController() const noexcept { return _statesController; }
+  const std::optional<std::string>& pendingStateCode() const noexcept { return _pendingStateCode; }
+  const std::optional<std::string>& pendingDateFrom() const noexcept { return _pendingDateFrom; }
+  const std::optional<std::string>& pendingDateTo() const noexcept { return _pendingDateTo; }
+  const std::optional<std::string>& appliedStateCode() const noexcept { return _appliedStateCode; }
+  const std::optional<std::string>& appliedDateFrom() const noexcept { return _appliedDateFrom; }
+  const std::optional<std::string>& appliedDateTo() const noexcept { return _appliedDateTo; }
+  const std::optional<std::string>& filterError() const noexcept { return _filterError; }
+  bool requested() const noexcept { return _requested; }
+  const MemorySessionStore& store() const noexcept { return _store; }
+  const AccessContextPtr& boundAccess() const noexcept { return _boundAccess; }
+  const AuthorizedContextPtr& boundContext() const noexcept { return _boundContext; }
+  bool disposed() const noexcept { return _disposed; }
+  bool busy() const noexcept { return _busy; }
+  const GuideDetailSelectionPtr& selection() const noexcept { return _selection; }
+  std::uint64_t generation() const noexcept { return _generation; }
+  std::int64_t currentPage() const noexcept { return _currentPage; }
+  GuideListStatus status() const noexcept { return _status; }
+  const std::vector<GuideSummaryPtr>& guides() const noexcept { return _guides; }
+  const std::optional<CatalogPagination>& pagination() const noexcept { return _pagination; }
+  const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
+  const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
+  bool sessionRejected() const noexcept { return _sessionRejected; }
+  bool contextRejected() const noexcept { return _contextRejected; }
+
+  // The store still holds the very access and context this list was made for,
+  // with the access's session, and that context is usable.
+  bool valid() const;
+  bool hasNext() const;
+  bool hasPrevious() const;
+  // Portuguese source texts.
+  std::string message() const;
+  // The applied filters in their stored form; labels through `translate` when given.
+  using Translate = std::function<std::string(const char* source)>;
+  std::string filterSummary(const Translate& translate = {}) const;
+  std::string profileLabel() const;
+
+  // Without a page: the page shown, or the one that failed.
+  tk::Task<void> load(std::optional<std::int64_t> page = std::nullopt);
+  tk::Task<void> applyFilters();
+  tk::Task<void> clearFilters();
+  tk::Task<void> loadStates();
+  tk::Task<void> next();
+  tk::Task<void> previous();
+  void editFilters(std::optional<std::string> dateFrom, std::optional<std::string> stateCode,
+                   std::optional<std::string> dateTo);
+
+  // A new selection for one of the rows shown, or null.
+  GuideDetailSelectionPtr selectForDetail(const GuideSummaryPtr& guide);
+  // Drops the selection when it is the one held.
+  void releaseSelection(const GuideDetailSelection& selection);
+
+  void dispose();
+
+ private:
+  void _sessionChanged();
+  void _fail(MobFailureKind kind);
+  void _record(AuthDiagnosticStage stage, AuthDiagnosticCategory category, AuthDiagnosticCode code);
+  void _disposeStates();
+  void _clearFilterValues();
+  bool _pendingFiltersValid() const;
+
+  std::shared_ptr<StatesCatalogController> _statesController;
+  std::optional<std::string> _pendingStateCode;
+  std::optional<std::string> _pendingDateFrom;
+  std::optional<std::string> _pendingDateTo;
+  std::optional<std::string> _appliedStateCode;
+  std::optional<std::string> _appliedDateFrom;
+  std::optional<std::string> _appliedDateTo;
+  std::optional<std::string> _filterError;
+  bool _requested = false;
+  MemorySessionStore& _store;
+  RepositoryFactory _repositoryFactory;
+  AccessContextPtr _boundAccess;
+  AuthorizedContextPtr _boundContext;
+  bool _disposed = false;
+  bool _busy = false;
+  bool _statesDisposed = false;
+  GuideDetailSelectionPtr _selection;
+  std::uint64_t _generation = 0;
+  std::int64_t _currentPage = 1;
+  GuideListStatus _status = GuideListStatus::initial;
+  std::vector<GuideSummaryPtr> _guides;
+  std::optional<CatalogPagination> _pagination;
+  std::shared_ptr<AuthDiagnostic> _trace;
+  std::optional<MobFailureKind> _failure;
+  bool _sessionRejected = false;
+  bool _contextRejected = false;
+  tk::ListenerSubscription _storeSubscription;
+};
+
+// The business result codes that mean the session, respectively the context,
+// was refused.
+bool isSessionRejectionCode(std::string_view code);
+bool isContextRejectionCode(std::string_view code);
+
+}  // namespace vdl

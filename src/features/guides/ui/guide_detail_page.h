@@ -1,0 +1,48 @@
+#pragma once
+// "Detalhes da guia": the read-only detail of the guide handed over from the
+// list, in six sections (entries without a value and sections without entries
+// are left out). Loads after its first frame while the selection is valid.
+// The route host owns the controller; this page only shows it.
+//
+// Keys: "current_guide_profile", "guide_detail_progress", "guide_detail_message",
+// "retry_guide_detail", "guide_detail_sections", one card per section
+// "guide_section_<n>" (n = 1..6 in the order of the sections).
+
+#include <memory>
+
+#include "features/guides/guide_detail_controller.h"
+#include "toolkit/ui/page.h"
+
+namespace Gtk {
+class Box;
+class Button;
+class Label;
+class Spinner;
+}  // namespace Gtk
+
+namespace vdl {
+
+class LiveRegionLabel;
+
+class GuideDetailPage : public tk::Page {
+ public:
+  explicit GuideDetailPage(std::shared_ptr<GuideDetailController> controller);
+  ~GuideDetailPage() override;
+
+ private:
+  void update();
+  void rebuildSections();
+  tk::Task<void> loadAfterFirstFrame();
+
+  std::shared_ptr<GuideDetailController> _controller;
+  Gtk::Label* _profileLabel = nullptr;
+  Gtk::Spinner* _spinner = nullptr;
+  LiveRegionLabel* _message = nullptr;
+  Gtk::Button* _retryButton = nullptr;
+  Gtk::Box* _sections = nullptr;
+  Gtk::Widget* _note = nullptr;
+  const GuideDetail* _shownDetail = nullptr;
+  std::string _shownLanguage;
+};
+
+}  // namespace vdl

@@ -1,0 +1,428 @@
+#include "features/guides/ui/guide_list_page.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/expander.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <any>
+#include <exception>
+#include <utility>
+
+#include "core/localization/ui/localized_text.h"
+#include "core/localization/ui/translate.h"
+#include "features/guides/guide_formats.h"
+#include "features/settings/settings_controller.h"
+#include "shared/widgets/app_menu.h"
+#include "shared/widgets/live_region_label.h"
+#include "shared/widgets/max_width_box.h"
+#include "shared/widgets/neutral_consultation_widgets.h"
+#include "shared/widgets/pulsing_progress_bar.h"
+#include "toolkit/core/date.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/date_picker.h"
+#include "toolkit/ui/drop_down.h"
+#include "toolkit/ui/listenable_binding.h"
+#include "toolkit/ui/navigator.h"
+#include "toolkit/ui/widget_disposal.h"
+
+namespace vdl {
+namespace {
+
+constexpr int kContentWidth = 760;
+constexpr const char* kAllStates = "";  // the key of "Todos os estados"
+
+const char* loadLabel(GuideListStatus status) {
+  switch (status) {
+    case GuideListStatus::failure:
+      return N_("Tentar novamente");
+    case GuideListStatus::success:
+      return N_("Atualizar guias");
+    case GuideListStatus::initial:
+    case GuideListStatus::loading:
+      break;
+  }
+  return N_("Carregar guias");
+}
+
+// The detail route of the profile the list serves.
+std::string detailRouteFor(const AuthorizedContextPtr& context) {
+  if (context && context->profile() == AuthorizedProfile::transporter) return "/transporter/manager/guides/detail";
+  if (context && context->profile() == AuthorizedProfile::recipient) return "/recipient/guides/detail";
+  return "/producer/guides/detail";
+}
+
+Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap = true) {
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  label->set_xalign(0.0F);
+  label->set_line_wrap(wrap);
+  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  for (const std::string& style : classes) label->get_style_context()->add_class(style);
+  return *label;
+}
+
+Gtk::Button& iconTextButton(const char* key, const char* icon, Gtk::Widget& label, const char* style) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->get_style_context()->add_class(style);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  row->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
+  row->pack_start(label, Gtk::PACK_SHRINK);
+  button->add(*row);
+  return *button;
+}
+
+Gtk::Button& textButton(const char* key, const char* source, const char* style) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->get_style_context()->add_class(style);
+  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false}));
+  return *button;
+}
+
+LiveRegionLabel& liveRegion(const char* key, const char* style) {
+  auto* label = Gtk::make_managed<LiveRegionLabel>();
+  label->set_name(key);
+  label->get_style_context()->add_class(tk::css::kBodyMedium);
+  label->get_style_context()->add_class(style);
+  return *label;
+}
+
+}  // namespace
+
+GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : _controller(own(std::move(controller))) {
+  auto* scaffold = Gtk::make_managed<NeutralScaffold>();
+  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
+      N_("Minhas guias"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+
+  Gtk::Box& column = pageColumn(12);
+  _profileLabel = &plainLabel({tk::css::kTitleMedium, tk::css::kBold});
+  _profileLabel->set_name("current_guide_profile");
+  column.pack_start(*Gtk::make_managed<NeutralPageHeader>(
+                        "x-office-document-symbolic", N_("Guias locais. A consulta não utiliza APA."), _profileLabel),
+                    Gtk::PACK_SHRINK);
+  column.pack_start(buildFilterPanel(), Gtk::PACK_SHRINK);
+
+  _loadLabel = Gtk::make_managed<LocalizedText>(N_("Carregar guias"),
+                                                LocalizedText::Options{.styleClasses = {}, .wrap = false});
+  _loadButton = &iconTextButton("load_guides", "view-refresh-symbolic", *_loadLabel, tk::css::kFilledButton);
+  _loadButton->set_halign(Gtk::ALIGN_START);
+  _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
+  column.pack_start(*_loadButton, Gtk::PACK_SHRINK);
+
+  _spinner = Gtk::make_managed<Gtk::Spinner>();
+  _spinner->set_name("guides_progress");
+  _spinner->set_size_request(32, 32);
+  _spinner->set_no_show_all(true);
+  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
+
+  _message = &liveRegion("guides_message", tk::css::kErrorText);
+  column.pack_start(*_message, Gtk::PACK_SHRINK);
+
+  _empty = Gtk::make_managed<LocalizedText>(N_("Não existem guias locais nesta página."),
+                                            LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium}});
+  _empty->set_name("guides_empty");
+  _empty->set_no_show_all(true);
+  column.pack_start(*_empty, Gtk::PACK_SHRINK);
+
+  _paginationBadge = &plainLabel({tk::css::kBadge, tk::css::kLabelLarge}, false);
+  _paginationBadge->set_name("guides_pagination");
+  _paginationBadge->set_halign(Gtk::ALIGN_START);
+  _paginationBadge->set_no_show_all(true);
+  column.pack_start(*_paginationBadge, Gtk::PACK_SHRINK);
+
+  _cards = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  _cards->set_name("guide_cards");
+  column.pack_start(*_cards, Gtk::PACK_SHRINK);
+
+  _pager = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  _pager->set_no_show_all(true);
+  _previousButton = &textButton("previous_guides", N_("Anterior"), tk::css::kOutlinedButton);
+  _previousButton->signal_clicked().connect([this] { tk::spawn(_controller->previous()); });
+  _nextButton = &textButton("next_guides", N_("Próxima"), tk::css::kFilledButton);
+  _nextButton->signal_clicked().connect([this] { tk::spawn(_controller->next()); });
+  _pager->pack_start(*_previousButton, Gtk::PACK_SHRINK);
+  _pager->pack_end(*_nextButton, Gtk::PACK_SHRINK);
+  // The pager hides itself until a page is shown; its buttons are always there.
+  _previousButton->show_all();
+  _nextButton->show_all();
+  column.pack_start(*_pager, Gtk::PACK_SHRINK);
+
+  column.pack_start(*Gtk::make_managed<LocalizedText>(
+                        N_("Data do estado local; fuso não confirmado. Toque numa guia para ver detalhes."),
+                        LocalizedText::Options{.styleClasses = {tk::css::kBodySmall, tk::css::kOnSurfaceVariant}}),
+                    Gtk::PACK_SHRINK);
+
+  scaffold->setBody(scrollingColumn(column, kContentWidth));
+  add(*scaffold);
+  show_all();
+
+  tk::listenWhileAlive(*this, *_controller, [this] { update(); });
+  tk::listenWhileAlive(*this, *_controller->statesController(), [this] { update(); });
+  tk::listenWhileAlive(*this, SettingsController::instance(), [this] { update(); });
+  update();
+}
+
+GuideListPage::~GuideListPage() = default;
+
+Gtk::Widget& GuideListPage::buildFilterPanel() {
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  content->set_margin_top(10);
+
+  auto* statesLabel = Gtk::make_managed<LocalizedText>(N_("Carregar estados"),
+                                                       LocalizedText::Options{.styleClasses = {}, .wrap = false});
+  _loadStatesButton = &iconTextButton("load_filter_states", "view-list-symbolic", *statesLabel, tk::css::kTonalButton);
+  _loadStatesButton->set_halign(Gtk::ALIGN_START);
+  _loadStatesButton->signal_clicked().connect([this] { tk::spawn(_controller->loadStates()); });
+  content->pack_start(*_loadStatesButton, Gtk::PACK_SHRINK);
+  _statesProgress = Gtk::make_managed<PulsingProgressBar>();
+  _statesProgress->set_name("filter_states_progress");
+  content->pack_start(*_statesProgress, Gtk::PACK_SHRINK);
+  _statesMessage = &liveRegion("filter_states_message", tk::css::kErrorText);
+  content->pack_start(*_statesMessage, Gtk::PACK_SHRINK);
+
+  _stateSlot = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+  content->pack_start(*_stateSlot, Gtk::PACK_SHRINK);
+
+  const auto dateRow = [this, content](Side side) {
+    const bool from = side == Side::from;
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+    Gtk::Label& label = plainLabel({}, false);
+    Gtk::Button& pick = iconTextButton(from ? "filter_from" : "filter_to", "x-office-calendar-symbolic", label,
+                                       tk::css::kOutlinedButton);
+    pick.signal_clicked().connect([this, side] { tk::spawn(pickDate(side)); });
+    auto* clear = Gtk::make_managed<Gtk::Button>();
+    clear->set_name(from ? "clear_filter_from" : "clear_filter_to");
+    clear->get_style_context()->add_class(tk::css::kIconButton);
+    clear->add(*Gtk::make_managed<Gtk::Image>("edit-clear-symbolic", Gtk::ICON_SIZE_BUTTON));
+    clear->signal_clicked().connect([this, from] {
+      const GuideListController& state = *_controller;
+      _controller->editFilters(from ? std::nullopt : state.pendingDateFrom(), state.pendingStateCode(),
+                               from ? state.pendingDateTo() : std::nullopt);
+    });
+    row->pack_start(pick, Gtk::PACK_EXPAND_WIDGET);
+    row->pack_start(*clear, Gtk::PACK_SHRINK);
+    content->pack_start(*row, Gtk::PACK_SHRINK);
+    (from ? _fromButton : _toButton) = &pick;
+    (from ? _fromLabel : _toLabel) = &label;
+    (from ? _clearFrom : _clearTo) = clear;
+  };
+  dateRow(Side::from);
+  dateRow(Side::to);
+
+  _filterError = &liveRegion("guide_filter_error", tk::css::kErrorText);
+  content->pack_start(*_filterError, Gtk::PACK_SHRINK);
+
+  auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  _applyButton = &textButton("apply_guide_filters", N_("Aplicar filtros"), tk::css::kFilledButton);
+  _applyButton->signal_clicked().connect([this] { tk::spawn(_controller->applyFilters()); });
+  _clearButton = &textButton("clear_guide_filters", N_("Limpar filtros"), tk::css::kTextButton);
+  _clearButton->signal_clicked().connect([this] { tk::spawn(_controller->clearFilters()); });
+  actions->pack_start(*_applyButton, Gtk::PACK_SHRINK);
+  actions->pack_start(*_clearButton, Gtk::PACK_SHRINK);
+  content->pack_start(*actions, Gtk::PACK_SHRINK);
+
+  auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  heading->pack_start(*Gtk::make_managed<LocalizedText>(
+                          N_("Filtros"), LocalizedText::Options{.styleClasses = {tk::css::kTitleSmall}, .wrap = false}),
+                      Gtk::PACK_SHRINK);
+  _filterSubtitle = &plainLabel({tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
+  _filterSubtitle->set_name("guide_filters_subtitle");
+  heading->pack_start(*_filterSubtitle, Gtk::PACK_SHRINK);
+
+  auto* expander = Gtk::make_managed<Gtk::Expander>();
+  expander->set_name("guide_filters");
+  expander->set_label_widget(*heading);
+  expander->add(*content);
+  return *Gtk::make_managed<NeutralPanel>(*expander, 12);
+}
+
+void GuideListPage::update() {
+  if (hasLeft()) return;
+  const GuideListController& state = *_controller;
+  const GuideListStatus status = state.status();
+  const bool busy = state.busy();
+  const bool success = status == GuideListStatus::success;
+
+  _profileLabel->set_text(tr(state.profileLabel()));
+  _loadLabel->setSource(loadLabel(status));
+  _loadButton->set_sensitive(!busy);
+  _spinner->set_visible(busy);
+  if (busy) {
+    _spinner->start();
+  } else {
+    _spinner->stop();
+  }
+  _message->setMessage(status == GuideListStatus::failure ? tr(state.message()) : std::string());
+  _empty->set_visible(success && state.guides().empty());
+  const auto& pagination = state.pagination();
+  _paginationBadge->set_visible(success && pagination.has_value());
+  if (success && pagination)
+    _paginationBadge->set_text(tr(N_("Página ")) + std::to_string(pagination->page()) + tr(N_(" · Total: ")) +
+                               std::to_string(pagination->totalRecords()));
+  _pager->set_visible(success);
+  _previousButton->set_sensitive(state.hasPrevious());
+  _nextButton->set_sensitive(state.hasNext());
+  updateFilters();
+  rebuildCards();
+}
+
+void GuideListPage::updateFilters() {
+  const GuideListController& state = *_controller;
+  const StatesCatalogController& states = *state.statesController();
+  const bool busy = state.busy();
+  const std::string summary = state.filterSummary([](const char* source) { return tr(source); });
+  _filterSubtitle->set_text(summary.empty() ? tr(N_("Sem filtros aplicados")) : tr(N_("Filtros ativos: ")) + summary);
+
+  const bool statesLoading = states.status() == StatesCatalogStatus::loading;
+  _loadStatesButton->set_sensitive(!busy && !statesLoading);
+  _statesProgress->setRunning(statesLoading);
+  _statesMessage->setMessage(states.status() == StatesCatalogStatus::failure ? tr(states.message()) : std::string());
+  rebuildStateList();
+
+  const auto dateText = [](const char* prefix, const std::optional<std::string>& value) {
+    return tr(N_("Data do estado — ")) + tr(prefix) + ": " +
+           (value ? filterDateForDisplay(*value) : tr(N_("Não definida")));
+  };
+  _fromLabel->set_text(dateText(N_("de"), state.pendingDateFrom()));
+  _toLabel->set_text(dateText(N_("até"), state.pendingDateTo()));
+  _clearFrom->set_tooltip_text(tr(N_("Limpar data inicial")));
+  _clearTo->set_tooltip_text(tr(N_("Limpar data final")));
+  for (Gtk::Button* button : {_fromButton, _toButton, _clearFrom, _clearTo, _applyButton, _clearButton})
+    button->set_sensitive(!busy);
+  _filterError->setMessage(state.filterError() ? tr(*state.filterError()) : std::string());
+}
+
+void GuideListPage::rebuildStateList() {
+  const GuideListController& state = *_controller;
+  const StatesCatalogController& states = *state.statesController();
+  const StateListKey key{state.pendingStateCode(), static_cast<int>(states.status()), states.states().size(),
+                         SettingsController::instance().languageCode()};
+  if (_stateListKey != key) {
+    // Made anew so that it always shows the pending state code.
+    _stateListKey = key;
+    for (Gtk::Widget* child : _stateSlot->get_children()) tk::discardManaged(*child);
+    auto* field = Gtk::make_managed<tk::DropDownField>(tr(N_("Estado")), "edit-find-symbolic");
+    tk::DropDown& list = field->dropDown();
+    list.set_name("filter_state");
+    list.setMaxLines(2);
+    std::vector<tk::DropDownItem> items{{kAllStates, tr(N_("Todos os estados")), true}};
+    std::string selected = kAllStates;
+    for (const RecyclingState& recyclingState : states.states()) {
+      items.push_back({recyclingState.code(), recyclingState.code() + " — " + recyclingState.description(), true});
+      if (state.pendingStateCode() == recyclingState.code()) selected = recyclingState.code();
+    }
+    list.setItems(items, selected);
+    list.onChanged([this](const std::string& code) {
+      const GuideListController& current = *_controller;
+      _controller->editFilters(current.pendingDateFrom(),
+                               code.empty() ? std::nullopt : std::optional<std::string>(code), current.pendingDateTo());
+    });
+    _stateSlot->pack_start(*field, Gtk::PACK_SHRINK);
+    _stateSlot->show_all();
+  }
+  for (Gtk::Widget* child : _stateSlot->get_children()) child->set_sensitive(!state.busy());
+}
+
+void GuideListPage::rebuildCards() {
+  const GuideListController& state = *_controller;
+  std::optional<std::vector<GuideSummaryPtr>> wanted;
+  if (state.status() == GuideListStatus::success) wanted = state.guides();
+  const std::string& language = SettingsController::instance().languageCode();
+  if (wanted != _shownGuides || language != _shownLanguage) {
+    _shownGuides = wanted;
+    _shownLanguage = language;
+    for (Gtk::Widget* child : _cards->get_children()) tk::discardManaged(*child);
+    _cardButtons.clear();
+    int index = 0;
+    for (const GuideSummaryPtr& guide : wanted ? *wanted : std::vector<GuideSummaryPtr>{}) {
+      ++index;
+      auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+      Gtk::Label& title = plainLabel({tk::css::kTitleSmall, tk::css::kBold});
+      title.set_text(guide->officialNumber() ? *guide->officialNumber() : tr(N_("Guia local")));
+      content->pack_start(title, Gtk::PACK_SHRINK);
+      Gtk::Label& badge = plainLabel({tk::css::kBadge, tk::css::kLabelMedium});
+      badge.set_halign(Gtk::ALIGN_START);
+      badge.set_text(guide->stateCode() + " — " + guide->stateDescription());
+      content->pack_start(badge, Gtk::PACK_SHRINK);
+      const auto line = [content](std::string text, const char* style = tk::css::kBodyMedium) {
+        Gtk::Label& label = plainLabel({style});
+        label.set_text(text);
+        content->pack_start(label, Gtk::PACK_SHRINK);
+      };
+      line(tr(N_("Estado local: ")) + guideListDateTime(guide->stateAtUtc()));
+      if (guide->wasteCode()) line(tr(N_("LER: ")) + *guide->wasteCode());
+      if (guide->wasteDescription()) line(*guide->wasteDescription(), tk::css::kOnSurfaceVariant);
+      if (guide->quantity()) line(tr(N_("Quantidade: ")) + *guide->quantity());
+      auto* more = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+      more->set_halign(Gtk::ALIGN_END);
+      Gtk::Label& moreText = plainLabel({tk::css::kLabelLarge, tk::css::kBold}, false);
+      moreText.set_text(tr(N_("Ver detalhes")));
+      more->pack_start(moreText, Gtk::PACK_SHRINK);
+      more->pack_start(*Gtk::make_managed<Gtk::Image>("go-next-symbolic", Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
+      content->pack_start(*more, Gtk::PACK_SHRINK);
+
+      auto* card = Gtk::make_managed<Gtk::Button>();
+      card->set_name(guide->guideId() > 0 ? "guide_" + std::to_string(guide->guideId())
+                                          : "guide_row_" + std::to_string(index));
+      card->get_style_context()->add_class(tk::css::kCard);
+      card->get_style_context()->add_class(tk::css::kCardClickable);
+      card->set_relief(Gtk::RELIEF_NONE);
+      card->add(*content);
+      card->signal_clicked().connect([this, guide] { tk::spawn(openDetail(guide)); });
+      _cards->pack_start(*card, Gtk::PACK_SHRINK);
+      _cardButtons.push_back(card);
+    }
+    _cards->show_all();
+  }
+  for (Gtk::Button* card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
+}
+
+tk::Task<void> GuideListPage::pickDate(Side side) {
+  const std::weak_ptr<bool> alive = _alive;
+  const auto controller = _controller;
+  const std::optional<std::string> pending =
+      side == Side::from ? controller->pendingDateFrom() : controller->pendingDateTo();
+  std::optional<tk::Date> initial;
+  if (pending) initial = tk::Date::parseIso(*pending);
+  const tk::Date first{1753, 1, 1};
+  const tk::Date last = side == Side::from ? tk::Date{9999, 12, 31} : tk::Date{9999, 12, 30};
+  Gtk::Button& anchor = side == Side::from ? *_fromButton : *_toButton;
+  const std::optional<tk::Date> chosen =
+      co_await tk::showDatePicker(anchor, first, initial ? *initial : tk::Date::today(), last);
+  if (!chosen || alive.expired() || hasLeft() || !controller->valid()) co_return;
+  if (side == Side::from) {
+    controller->editFilters(chosen->iso(), controller->pendingStateCode(), controller->pendingDateTo());
+  } else {
+    controller->editFilters(controller->pendingDateFrom(), controller->pendingStateCode(), chosen->iso());
+  }
+}
+
+tk::Task<void> GuideListPage::openDetail(GuideSummaryPtr guide) {
+  if (_opening) co_return;
+  const GuideDetailSelectionPtr selection = _controller->selectForDetail(guide);
+  if (!selection) co_return;
+  const std::weak_ptr<bool> alive = _alive;
+  _opening = true;
+  rebuildCards();
+  std::exception_ptr failure;
+  try {
+    tk::Navigator& navigator = tk::Navigator::of(*this);
+    std::any argument = selection;
+    (void)co_await navigator.pushNamed(detailRouteFor(_controller->boundContext()), std::move(argument));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  selection->release();
+  if (!alive.expired() && !hasLeft()) {
+    _opening = false;
+    rebuildCards();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace vdl
