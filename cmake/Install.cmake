@@ -68,12 +68,12 @@ set(VDL_MAN_PAGES "")
 if(VDL_HELP2MAN)
   set(VDL_MAN_OUT ${CMAKE_BINARY_DIR}/man)
   file(MAKE_DIRECTORY ${VDL_MAN_OUT})
-  foreach(spec "verdalo-check|app|check the service contract with the application's own code"
+  foreach(manual "verdalo-check|app|check the service contract with the application's own code"
                "verdalo-sandbox|sandbox|local HTTPS sandbox of the Verdalo service")
-    string(REPLACE "|" ";" spec "${spec}")
-    list(GET spec 0 tool)
-    list(GET spec 1 component)
-    list(GET spec 2 summary)
+    string(REPLACE "|" ";" manual "${manual}")
+    list(GET manual 0 tool)
+    list(GET manual 1 component)
+    list(GET manual 2 summary)
     add_custom_command(
       OUTPUT ${VDL_MAN_OUT}/${tool}.1.gz
       # Sanitizer builds: the help run must not fail on a leak report.
