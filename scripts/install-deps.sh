@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libgtkmm-3.0-dev libsoup-3.0-dev glib-networking
   libxml2-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  gettext xvfb xauth xdotool imagemagick gnutls-bin libgnutls28-dev at-spi2-core
+  gettext xvfb xauth xdotool imagemagick gnutls-bin libgnutls28-dev at-spi2-core dbus python3-pyatspi
   fonts-dejavu-core adwaita-icon-theme
   desktop-file-utils appstream lintian help2man dpkg-dev file x11-utils
 )

@@ -1,5 +1,6 @@
 #include "app/theme/app_theme.h"
 
+#include "toolkit/core/color.h"
 #include "toolkit/ui/theme_controller.h"
 
 namespace vdl {
@@ -36,6 +37,12 @@ tk::ThemeData AppTheme::build(tk::Brightness brightness) {
   scheme.onPrimaryContainer = isLight ? ink : tk::kWhite;
   scheme.surface = isLight ? tk::kWhite : tk::Color::fromRgbHex(0x192B27);
   theme.pageBackground = isLight ? tk::Color::fromRgbHex(0xF3F8F6) : ink;
+  // Secondary texts (field labels, notes, the company name in the menu) read
+  // at 4.5:1 on every surface they sit on.
+  const tk::Color page = theme.resolvedPageBackground();
+  scheme.onSurfaceVariant = tk::readableOn(
+      scheme.onSurfaceVariant, {scheme.surface, page, theme.resolvedInputFill(), scheme.surfaceContainer,
+                                scheme.surfaceContainerHigh});
   // Cards, inputs and the bar's foreground follow the scheme (surface, outline
   // variant, on-surface), which the theme engine does when nothing overrides them.
   return theme;

@@ -2,7 +2,6 @@
 
 #include "core/soap/mob_envelope_builder.h"
 #include "core/text/text_rules.h"
-#include "core/xml/mobile_job_builder.h"
 
 namespace vdl {
 
@@ -20,49 +19,52 @@ bool isVersion4Uuid(std::string_view text) {
 
 }  // namespace
 
+std::string buildMobRequest(const SecureComIdGenerator& generator, MobileAction action,
+                            const MobileJobParameters& parameters, const std::string& sessionId,
+                            const std::shared_ptr<AuthDiagnostic>& trace) {
+  const auto record = [&](Category category) {
+    if (trace) trace->record(Stage::sessionValidation, category, Code::mobUnexpected);
+  };
+  std::string comId;
+  try {
+    comId = generator.next();
+  } catch (...) {
+    comId.clear();  // a failing random source is refused like a malformed identifier
+  }
+  if (!isVersion4Uuid(comId)) {
+    record(Category::contract);
+    throw MobException(MobFailureKind::contract);
+  }
+  std::string job;
+  try {
+    job = MobileJobBuilder::shared().build(action, comId, parameters);
+  } catch (const MobException&) {
+    throw;
+  } catch (...) {
+    record(Category::unexpected);
+    throw MobException(MobFailureKind::contract);
+  }
+  return MobEnvelopeBuilder::shared().build(job, sessionId);
+}
+
 MobClient::MobClient(const MemorySessionStore& store, SoapMobTransport transport,
                      std::shared_ptr<const SecureComIdGenerator> comIdGenerator)
     : _store(store), _transport(std::move(transport)), _comIdGenerator(std::move(comIdGenerator)) {}
 
 tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters parameters,
                                         std::shared_ptr<AuthDiagnostic> trace) {
-  const auto record = [&](Category category, Code code) {
-    if (trace) trace->record(Stage::sessionValidation, category, code);
-  };
-
   const AccessContextPtr company = _store.selectedCompany();
   if (!company) {
-    record(Category::context, Code::mobContextMissing);
+    if (trace) trace->record(Stage::sessionValidation, Category::context, Code::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
-
-  std::string comId;
-  try {
-    comId = _comIdGenerator->next();
-  } catch (...) {
-    comId.clear();  // a failing random source is refused like a malformed identifier
-  }
-  if (!isVersion4Uuid(comId)) {
-    record(Category::contract, Code::mobUnexpected);
-    throw MobException(MobFailureKind::contract);
-  }
-
-  std::string job;
-  try {
-    job = MobileJobBuilder::shared().build(
-        action, comId, {.search = parameters.search, .page = parameters.page, .pageSize = parameters.pageSize});
-  } catch (const MobException&) {
-    throw;
-  } catch (...) {
-    record(Category::unexpected, Code::mobUnexpected);
-    throw MobException(MobFailureKind::contract);
-  }
-
-  std::string envelope = MobEnvelopeBuilder::shared().build(job, company->sessionId());
+  std::string envelope = buildMobRequest(
+      *_comIdGenerator, action, {.search = parameters.search, .page = parameters.page, .pageSize = parameters.pageSize},
+      company->sessionId(), trace);
   ParsedDataset dataset = co_await _transport.send(std::move(envelope), action, trace);
 
   if (!dataset.result().success()) {
-    record(Category::business, Code::mobBusinessFailure);
+    if (trace) trace->record(Stage::sessionValidation, Category::business, Code::mobBusinessFailure);
     if (action != MobileAction::listAuthorized) throw MobException(MobFailureKind::business);
   }
   co_return dataset;

@@ -1,8 +1,8 @@
 #pragma once
 // Runs one service action for the company access selected in the session
 // store: a new ComId, the job, the envelope with that access's session, one
-// exchange. Used for every action but the two guide actions, whose
-// repositories use the same pieces directly.
+// exchange. The two guide actions build their request with buildMobRequest
+// and send it with a parser made for them.
 //
 //   MobClient client(store, SoapMobTransport(AccessConfiguration{}, MobResponseParser{}));
 //   ParsedDataset states = co_await client.call(MobileAction::listStates, {}, trace);
@@ -16,6 +16,7 @@
 
 #include "core/soap/secure_com_id_generator.h"
 #include "core/soap/soap_mob_transport.h"
+#include "core/xml/mobile_job_builder.h"
 #include "features/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 
@@ -26,6 +27,14 @@ struct MobCallParameters {
   std::optional<std::int64_t> pageSize = std::nullopt;
   std::optional<std::string> search = std::nullopt;
 };
+
+// The envelope of one ACTION under SESSION_ID, with a new ComId from
+// GENERATOR. A failing generator, a ComId that is not a random UUID or a job
+// the builder cannot make fails with `contract` (the builder's own refusals
+// pass through); TRACE, when given, records why.
+std::string buildMobRequest(const SecureComIdGenerator& generator, MobileAction action,
+                            const MobileJobParameters& parameters, const std::string& sessionId,
+                            const std::shared_ptr<AuthDiagnostic>& trace);
 
 class MobClient {
  public:

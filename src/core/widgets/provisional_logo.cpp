@@ -15,8 +15,8 @@ ProvisionalLogo::ProvisionalLogo() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
   // U+267B BLACK UNIVERSAL RECYCLING SYMBOL, drawn in the tile's foreground colour.
   auto* symbol = Gtk::make_managed<Gtk::Label>("\u267B");
   symbol->get_style_context()->add_class(tk::css::kHeadlineSmall);
-  symbol->set_hexpand(true);
-  symbol->set_vexpand(true);
+  // Centred by packing, not by expand flags: those would pass up to the page
+  // column and open a gap under the logo that grows with the window.
   tile->pack_start(*symbol, Gtk::PACK_EXPAND_WIDGET);
   pack_start(*tile, Gtk::PACK_SHRINK);
 

@@ -77,7 +77,7 @@ tk::Task<void> AuthorizedContextController::load() {
   _unavailable = false;
 
   const AccessContextPtr company = _sessions.selectedCompany();
-  if (!company || !_sessions.session() || _sessions.session()->id() != company->sessionId()) {
+  if (!_sessions.hasCompanySession()) {
     recordFailure(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
                   AuthDiagnosticCode::mobContextMissing);
     fail(MobFailureKind::sessionMissing);

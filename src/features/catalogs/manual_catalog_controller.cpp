@@ -129,7 +129,7 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
   _unavailable = false;
 
   const AccessContextPtr company = _sessions.selectedCompany();
-  if (!company || !_sessions.session() || _sessions.session()->id() != company->sessionId()) {
+  if (!_sessions.hasCompanySession()) {
     fail({MobFailureKind::sessionMissing, AuthDiagnosticStage::contextSelection,
           AuthDiagnosticCode::mobContextMissing});
     co_return;

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "core/soap/mob_envelope_builder.h"
-#include "core/xml/mobile_job_builder.h"
+#include "core/soap/mob_client.h"
 #include "features/guides/data/guide_detail_dataset_parser.h"
 #include "features/guides/guide_list_controller.h"
 
@@ -26,20 +25,12 @@ tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr sel
                     AuthDiagnosticCode::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
-  std::string comId;
-  try {
-    comId = _comIdGenerator->next();
-  } catch (...) {
-    comId.clear();  // a failing random source is refused like a malformed identifier
-  }
-  if (!isVersion4ComId(comId)) throw MobException(MobFailureKind::contract);
-
   const std::int64_t guideId = selection->guide()->guideId();
   MobileJobParameters parameters;
   parameters.contextId = _store.selectedOperationalContext()->contextId();
   parameters.guideId = guideId;
-  const std::string job = MobileJobBuilder::shared().build(MobileAction::getGuide, comId, parameters);
-  std::string envelope = MobEnvelopeBuilder::shared().build(job, _store.selectedCompany()->sessionId());
+  std::string envelope = buildMobRequest(*_comIdGenerator, MobileAction::getGuide, parameters,
+                                         _store.selectedCompany()->sessionId(), trace);
 
   // The parser is made for the guide asked for: an answer about another guide is refused.
   SoapMobTransport transport(_configuration,

@@ -2,18 +2,11 @@
 
 #include <utility>
 
-#include "core/soap/mob_envelope_builder.h"
-#include "core/text/text_rules.h"
-#include "core/xml/mobile_job_builder.h"
+#include "core/soap/mob_client.h"
 #include "features/guides/data/guide_dataset_parser.h"
 #include "features/session/operational_context_check.h"
 
 namespace vdl {
-
-bool isVersion4ComId(std::string_view text) {
-  return text::isNonZeroUuid(text) && text[14] == '4' &&
-         std::string_view("89abAB").find(text[19]) != std::string_view::npos;
-}
 
 GuideRepository::GuideRepository(AccessConfiguration configuration, const MemorySessionStore& store,
                                  std::shared_ptr<const SecureComIdGenerator> comIdGenerator,
@@ -36,14 +29,6 @@ tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<
                     AuthDiagnosticCode::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
-  std::string comId;
-  try {
-    comId = _comIdGenerator->next();
-  } catch (...) {
-    comId.clear();  // a failing random source is refused like a malformed identifier
-  }
-  if (!isVersion4ComId(comId)) throw MobException(MobFailureKind::contract);
-
   MobileJobParameters parameters;
   parameters.contextId = _store.selectedOperationalContext()->contextId();
   parameters.page = page;
@@ -51,8 +36,8 @@ tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<
   parameters.stateCode = std::move(stateCode);
   parameters.dateFrom = std::move(dateFrom);
   parameters.dateTo = std::move(dateTo);
-  const std::string job = MobileJobBuilder::shared().build(MobileAction::listGuides, comId, parameters);
-  std::string envelope = MobEnvelopeBuilder::shared().build(job, _store.selectedCompany()->sessionId());
+  std::string envelope = buildMobRequest(*_comIdGenerator, MobileAction::listGuides, parameters,
+                                         _store.selectedCompany()->sessionId(), trace);
 
   ParsedDataset dataset = co_await _transport.send(std::move(envelope), MobileAction::listGuides, trace);
   if (!dataset.result().success() && trace)

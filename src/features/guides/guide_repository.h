@@ -46,7 +46,4 @@ class GuideRepository {
   SoapMobTransport _transport;
 };
 
-// True for a random (version 4, variant 10) UUID in either letter case.
-bool isVersion4ComId(std::string_view text);
-
 }  // namespace vdl

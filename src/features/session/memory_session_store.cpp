@@ -22,15 +22,14 @@ void MemorySessionStore::publishCompanies(std::vector<AccessContextPtr> companie
 void MemorySessionStore::publishAuthorizedContexts(std::vector<AuthorizedContextPtr> contexts,
                                                    const AccessContextPtr& access) {
   clearAuthorization();
-  if (access && access == _selectedCompany && _session && _session->id() == access->sessionId()) {
+  if (access && access == _selectedCompany && hasCompanySession()) {
     _authorizedCompany = access;
     _authorizedContexts = std::move(contexts);
   }
 }
 
 bool MemorySessionStore::canSelect(const AuthorizedContextPtr& context) const {
-  if (!context || !_selectedCompany || _selectedCompany != _authorizedCompany) return false;
-  if (!_session || _session->id() != _selectedCompany->sessionId()) return false;
+  if (!context || !hasCompanySession() || _selectedCompany != _authorizedCompany) return false;
   if (std::find(_authorizedContexts.begin(), _authorizedContexts.end(), context) ==
       _authorizedContexts.end())
     return false;

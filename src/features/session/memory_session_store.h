@@ -36,6 +36,11 @@ class MemorySessionStore : public tk::ChangeNotifier {
 
   // Signed in while a company and its session are selected.
   bool isSignedIn() const noexcept { return _selectedCompany && _session; }
+  // A company is selected and the session is the one issued for it: the
+  // condition every request made on the company's behalf checks first.
+  bool hasCompanySession() const noexcept {
+    return _selectedCompany && _session && _session->id() == _selectedCompany->sessionId();
+  }
 
   // Selects the access and its session, then clearAuthorization (one notification).
   void select(AccessContextPtr access);

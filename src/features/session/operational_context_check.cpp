@@ -6,9 +6,8 @@
 namespace vdl {
 
 bool hasSelectedOperationalContext(const MemorySessionStore& store) {
-  const AccessContextPtr& company = store.selectedCompany();
   const AuthorizedContextPtr& context = store.selectedOperationalContext();
-  if (!company || !store.session() || store.session()->id() != company->sessionId()) return false;
+  if (!store.hasCompanySession()) return false;
   if (!context || !context->isSupportedOperational()) return false;
   // A plain scan: the identifier comes from the service and may be of any length.
   return text::isNonZeroUuid(context->contextId());

@@ -2,10 +2,9 @@
 
 #include <gtkmm/button.h>
 
-#include "core/localization/current_language.h"
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/session/app_session_scope.h"
-#include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
 
 namespace vdl {
@@ -44,7 +43,9 @@ tk::Task<void> act(Gtk::Widget* anchor, std::shared_ptr<bool> alive, std::string
 std::vector<tk::MenuEntry> appMenuEntries(const AppSessionScope* scope) {
   std::vector<tk::MenuEntry> entries;
   const AccessContextPtr company = selectedCompany(scope);
-  if (company) entries.push_back({.value = kCompanyNameEntry, .label = company->companyName(), .enabled = false});
+  if (company)
+    entries.push_back(
+        {.value = kCompanyNameEntry, .label = company->companyName(), .enabled = false, .informative = true});
   entries.push_back({.value = kSettingsEntry, .label = tr(N_("Configurações"))});
   if (company) {
     entries.push_back({.value = kCompanyEntry, .label = tr(N_("Trocar empresa"))});
@@ -67,7 +68,7 @@ AppMenuButton::AppMenuButton() {
   _button->set_name("app_menu");
   pack_start(*_button, Gtk::PACK_SHRINK);
   _button->show();
-  tk::listenWhileAlive(*this, CurrentLanguage::instance(), [this] { _button->set_tooltip_text(tr(N_("Menu"))); });
+  bindIconControlText(*_button, N_("Menu"));
 }
 
 AppMenuButton::~AppMenuButton() { *_alive = false; }

@@ -58,6 +58,10 @@ Gtk::ScrolledWindow& scrollingColumn(Gtk::Widget& column, int maxWidth, bool cen
   width->add(column);
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // Tab goes to the controls, not to a nameless scroll pane; the pane follows
+  // the keyboard focus instead.
+  scroller->set_can_focus(false);
+  width->set_focus_vadjustment(scroller->get_vadjustment());
   scroller->add(*width);
   return *scroller;
 }

@@ -3,9 +3,13 @@
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
 
+#include "core/localization/current_language.h"
 #include "core/localization/ui/localized_text.h"
+#include "shared/widgets/profile_style.h"
 #include "shared/widgets/widget_css.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
+#include "toolkit/ui/listenable_binding.h"
 
 namespace vdl {
 
@@ -65,19 +69,21 @@ ProfileMenuCard::ProfileMenuCard(Options options) : _onTap(std::move(options.onT
                                                                              : tk::css::kBodyLarge,
                                               detailed ? tk::css::kBold : tk::css::kOnSurface}});
   texts->pack_start(*title, Gtk::PACK_SHRINK);
+  Gtk::Label* caption = nullptr;
   if (detailed && options.caption) {
-    auto* caption = Gtk::make_managed<Gtk::Label>(*options.caption);
+    caption = Gtk::make_managed<Gtk::Label>(*options.caption);
     caption->set_name("profile_card_caption");
     caption->set_xalign(0.0F);
     caption->get_style_context()->add_class(tk::css::kTitleSmall);
-    if (options.accent) styleOnly(*caption, " color: " + options.accent->css() + ";");
+    if (options.accent) styleOnly(*caption, " color: " + readableAccentText(*options.accent).css() + ";");
     texts->pack_start(*caption, Gtk::PACK_SHRINK);
   }
+  Gtk::Label* description = nullptr;
   if (detailed) {
-    texts->pack_start(*Gtk::make_managed<LocalizedText>(
-                          std::move(*options.description),
-                          LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}}),
-                      Gtk::PACK_SHRINK);
+    description = Gtk::make_managed<LocalizedText>(
+        std::move(*options.description),
+        LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}});
+    texts->pack_start(*description, Gtk::PACK_SHRINK);
   }
   row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
 
@@ -88,6 +94,17 @@ ProfileMenuCard::ProfileMenuCard(Options options) : _onTap(std::move(options.onT
 
   add(*row);
   row->show_all();
+
+  // A reader hears the whole card, not only its first label: the title, the
+  // option number, then the description.
+  const auto describe = [this, title, caption, description] {
+    std::string name = title->get_text();
+    if (caption) name += ", " + caption->get_text();
+    tk::setAccessibleName(*this, name);
+    if (description) tk::setAccessibleDescription(*this, description->get_text());
+  };
+  describe();
+  tk::listenWhileAlive(*this, CurrentLanguage::instance(), describe);
 }
 
 void ProfileMenuCard::on_clicked() {

@@ -47,6 +47,14 @@ tk::Color activeProfileAccent(AuthorizedProfile profile) {
   return profileStyle(profile).accent(tk::ThemeController::instance().activeBrightness());
 }
 
+tk::Color readableAccentText(tk::Color accent) {
+  const tk::ThemeData& theme = tk::ThemeController::instance().activeTheme();
+  const tk::Color page = theme.resolvedPageBackground();
+  const tk::Color card = theme.resolvedCardColor();
+  return tk::readableOn(accent, {card, page, tk::composite(accent.withOpacity(0.14), page),
+                                 tk::composite(accent.withOpacity(0.14), card)});
+}
+
 void ensureProfileIcons() {
   static bool installed = false;
   if (installed) return;

@@ -24,8 +24,11 @@ struct ProfileStyle {
 };
 
 const ProfileStyle& profileStyle(AuthorizedProfile profile);
-// The accent in the theme now active.
+// The accent in the theme now active: for icons, borders and tints.
 tk::Color activeProfileAccent(AuthorizedProfile profile);
+// ACCENT as text: the same hue, darkened or lightened where needed to read
+// (4.5:1) on the active theme's cards, page and accent-tinted panels.
+tk::Color readableAccentText(tk::Color accent);
 // Makes the profile icons (compiled into the application) known to the icon
 // theme; pages showing them call it once before building.
 void ensureProfileIcons();

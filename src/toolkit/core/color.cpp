@@ -160,4 +160,26 @@ Color fromLch(Lch lch) {
   return Color::rgb(toByte(delinearize(c.r)), toByte(delinearize(c.g)), toByte(delinearize(c.b)));
 }
 
+Color readableOn(Color text, std::initializer_list<Color> backgrounds, double minimum) {
+  const auto worst = [&](Color candidate) {
+    double ratio = 21.0;
+    for (const Color background : backgrounds) ratio = std::min(ratio, contrastRatio(candidate, background));
+    return ratio;
+  };
+  if (backgrounds.size() == 0 || worst(text) >= minimum) return text;
+  double lightness = 0;
+  for (const Color background : backgrounds) lightness += lstar(background);
+  const bool darken = lightness / static_cast<double>(backgrounds.size()) >= 50.0;
+  Lch lch = toLch(text);
+  while (lch.l > 0.0 && lch.l < 100.0) {
+    lch.l = std::clamp(lch.l + (darken ? -1.0 : 1.0), 0.0, 100.0);
+    Color candidate = fromLch(lch);
+    candidate.a = text.a;
+    if (worst(candidate) >= minimum) return candidate;
+  }
+  Color extreme = darken ? kBlack : kWhite;
+  extreme.a = text.a;
+  return extreme;
+}
+
 }  // namespace vdl::tk

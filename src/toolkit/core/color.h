@@ -3,6 +3,7 @@
 // WCAG contrast, CIE L* (the "tone" of a tonal palette) and CSS text.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ double contrastRatio(Color a, Color b);
 double lstar(Color color);
 // `over` composited onto opaque `under` (source-over); the result is opaque.
 Color composite(Color over, Color under);
+
+// TEXT when it reaches `minimum` contrast on every one of BACKGROUNDS; else the
+// nearest colour of the same hue that does: darker on light backgrounds,
+// lighter on dark ones. For accent colours used as text.
+Color readableOn(Color text, std::initializer_list<Color> backgrounds, double minimum = 4.5);
 
 // Cylindrical CIE L*C*h (D65) coordinates of a colour.
 struct Lch {

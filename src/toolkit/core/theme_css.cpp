@@ -88,6 +88,8 @@ void writeScreenRules(CssWriter& w, const ThemeData& t, const std::string& trans
          decl("background-color", layer(s.onSurface, 0.08, s.surfaceContainer)) + decl("color", s.onSurface));
   w.rule({"menu menuitem:disabled", "menu menuitem:disabled label", ".menu menuitem:disabled label"},
          decl("color", s.onSurface.withOpacity(0.38)));
+  w.rule({"menu menuitem.vdl-menu-informative", "menu menuitem.vdl-menu-informative label"},
+         decl("color", s.onSurfaceVariant) + decl("font-weight", "bold"));
   w.rule({"menu menuitem check:checked", "menu menuitem radio:checked"}, decl("color", s.primary));
   w.rule({"selection", "*:selected", "entry selection", "label selection"},
          decl("background-color", s.primary) + decl("color", s.onPrimary));

@@ -96,6 +96,7 @@ inline constexpr const char* kErrorText = "vdl-error-text";
 inline constexpr const char* kMessageBar = "vdl-message-bar";
 inline constexpr const char* kMessageText = "vdl-message-text";
 inline constexpr const char* kMenu = "vdl-menu";
+inline constexpr const char* kMenuInformative = "vdl-menu-informative";
 inline constexpr const char* kDatePicker = "vdl-date-picker";
 inline constexpr const char* kDatePickerHeader = "vdl-date-picker-header";
 inline constexpr const char* kDatePickerHelp = "vdl-date-picker-help";

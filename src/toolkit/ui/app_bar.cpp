@@ -4,11 +4,12 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
-#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/core/listenable.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/route.h"
+#include "toolkit/ui/widget_disposal.h"
 
 namespace vdl::tk {
 
@@ -39,6 +40,7 @@ AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_un
   back.set_always_show_image(true);
   bindBuiltinTooltip(back, BuiltinText::back);
   back.set_no_show_all(true);
+  back.set_margin_end(8);  // with the bar's spacing, the title starts clear of the arrow
   back.signal_clicked().connect([this] {
     if (auto* navigator = Navigator::maybeOf(*this)) navigator->maybePop();
   });
@@ -49,6 +51,7 @@ AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_un
   title.get_style_context()->add_class("vdl-app-bar-title");
   title.set_xalign(0.0f);
   title.set_ellipsize(Pango::ELLIPSIZE_END);
+  setAccessibleRole(title, ATK_ROLE_HEADING);
   pack_start(title, Gtk::PACK_EXPAND_WIDGET);
   title.show();
   _state->titleWidget = &title;
@@ -94,6 +97,7 @@ void AppBar::setTitleWidget(Gtk::Widget& widget) {
     discardManaged(*_state->titleWidget);
   }
   _state->titleWidget = &widget;
+  setAccessibleRole(widget, ATK_ROLE_HEADING);
   widget.set_hexpand(true);
   pack_start(widget, Gtk::PACK_EXPAND_WIDGET);
   reorder_child(widget, 1);

@@ -1,8 +1,10 @@
 #include "toolkit/ui/drop_down.h"
 
 #include <glib.h>
+#include <gtkmm/togglebutton.h>
 
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 
 namespace vdl::tk {
 
@@ -17,6 +19,23 @@ Glib::ustring fitLines(const std::string& text, int lines) {
   const auto limit = static_cast<Glib::ustring::size_type>(std::max(lines, 1) * kLineChars);
   if (label.size() <= limit) return label;
   return label.substr(0, limit - 1) + "…";
+}
+
+// The toggle button GTK places inside a combo box, among its internal children.
+GtkWidget* innerToggle(GtkWidget* widget) {
+  struct Search {
+    GtkWidget* found = nullptr;
+  } search;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* state = static_cast<Search*>(data);
+        if (state->found) return;
+        state->found = GTK_IS_TOGGLE_BUTTON(child) ? child : innerToggle(child);
+      },
+      &search);
+  return search.found;
 }
 
 }  // namespace
@@ -60,6 +79,7 @@ void DropDown::setItems(const std::vector<DropDownItem>& items, const std::optio
     }
   }
   _silent = false;
+  updateAccessible();
 }
 
 void DropDown::setLabels(const std::vector<DropDownItem>& items) {
@@ -68,6 +88,7 @@ void DropDown::setLabels(const std::vector<DropDownItem>& items) {
     if (auto it = findKey(item.key)) (**it)[_columns.label] = fitLines(item.label, _maxLines);
   }
   _silent = false;
+  updateAccessible();
 }
 
 std::optional<std::string> DropDown::selectedKey() const {
@@ -83,6 +104,7 @@ bool DropDown::setSelectedKey(const std::string& key) {
   set_active(*it);
   _lastKey = key;
   _silent = false;
+  updateAccessible();
   return true;
 }
 
@@ -99,6 +121,7 @@ std::size_t DropDown::itemCount() const { return _store->children().size(); }
 
 void DropDown::on_changed() {
   Gtk::ComboBox::on_changed();
+  updateAccessible();
   if (_silent) return;
   auto it = get_active();
   if (!it) return;
@@ -123,6 +146,24 @@ void DropDown::on_changed() {
   }
 }
 
+void DropDown::setAccessibleLabel(const std::string& label) {
+  _accessibleLabel = label;
+  updateAccessible();
+}
+
+void DropDown::updateAccessible() {
+  auto it = get_active();
+  const std::string value = it ? Glib::ustring((*it)[_columns.label]).raw() : std::string();
+  // Keyboard focus rests on the list's inner toggle button, so it carries the
+  // same name and value as the list itself.
+  std::vector<Gtk::Widget*> targets{this};
+  if (GtkWidget* toggle = innerToggle(GTK_WIDGET(gobj()))) targets.push_back(Glib::wrap(toggle));
+  for (Gtk::Widget* target : targets) {
+    if (!_accessibleLabel.empty()) setAccessibleName(*target, _accessibleLabel);
+    setAccessibleDescription(*target, value);
+  }
+}
+
 std::optional<Gtk::TreeModel::iterator> DropDown::findKey(const std::string& key) const {
   for (auto it = _store->children().begin(); it != _store->children().end(); ++it) {
     if (Glib::ustring((*it)[_columns.key]).raw() == key) return it;
@@ -135,6 +176,7 @@ DropDownField::DropDownField(const std::string& label, const std::string& iconNa
   get_style_context()->add_class(css::kField);
   _label.set_xalign(0.0f);
   _label.get_style_context()->add_class(css::kFieldLabel);
+  _label.set_mnemonic_widget(_dropDown);  // also the labelled-by relation
   setLabel(label);
   pack_start(_label, Gtk::PACK_SHRINK);
   if (!iconName.empty()) {
@@ -149,8 +191,11 @@ DropDownField::DropDownField(const std::string& label, const std::string& iconNa
 
 void DropDownField::setLabel(const std::string& label) {
   _label.set_text(label);
+  _dropDown.setAccessibleLabel(label);
   _label.set_visible(!label.empty());
   _label.set_no_show_all(label.empty());
 }
+
+void DropDownField::setIcon(const std::string& iconName) { _icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON); }
 
 }  // namespace vdl::tk

@@ -53,17 +53,23 @@ class DropDown : public Gtk::ComboBox {
 
   std::size_t itemCount() const;
 
+  // The name assistive technology reads (the field's label); the chosen
+  // item's text is its description.
+  void setAccessibleLabel(const std::string& label);
+
  protected:
   void on_changed() override;
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {
-    Columns() { add(key), add(label), add(enabled); }
+    // The label first: GTK reads the first text column as the item's text.
+    Columns() { add(label), add(key), add(enabled); }
     Gtk::TreeModelColumn<Glib::ustring> key;
     Gtk::TreeModelColumn<Glib::ustring> label;
     Gtk::TreeModelColumn<bool> enabled;
   };
   std::optional<Gtk::TreeModel::iterator> findKey(const std::string& key) const;
+  void updateAccessible();
 
   Columns _columns;
   Glib::RefPtr<Gtk::ListStore> _store;
@@ -72,13 +78,16 @@ class DropDown : public Gtk::ComboBox {
   bool _silent = false;
   int _maxLines = 1;
   std::optional<std::string> _lastKey;
+  std::string _accessibleLabel;
 };
 
 // A DropDown under a small label, with an optional icon at its start.
 class DropDownField : public Gtk::Box {
  public:
   explicit DropDownField(const std::string& label = {}, const std::string& iconName = {});
+  // Shown above the list and read as the list's name (labelled-by relation).
   void setLabel(const std::string& label);
+  void setIcon(const std::string& iconName);
   DropDown& dropDown() { return _dropDown; }
 
  private:

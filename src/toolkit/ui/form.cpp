@@ -2,8 +2,9 @@
 
 #include <atk/atk.h>
 
-#include "toolkit/ui/widget_disposal.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
+#include "toolkit/ui/widget_disposal.h"
 
 namespace vdl::tk {
 
@@ -23,6 +24,8 @@ FormField::FormField(const std::string& label)
   _message.set_xalign(0.0f);
   _message.set_line_wrap(true);
   _message.set_no_show_all(true);
+  // Announced when it appears, as the page's own messages are.
+  setAccessibleRole(_message, ATK_ROLE_NOTIFICATION);
   _entry.set_hexpand(true);
   _entry.set_activates_default(false);
 
@@ -61,7 +64,7 @@ FormField::FormField(const std::string& label)
 void FormField::setLabel(const std::string& label) {
   _labelText = label;
   _floatingLabel.set_text(label);
-  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(_entry.gobj())), label.c_str());
+  setAccessibleName(_entry, label);
   updateFloating();
 }
 
@@ -108,8 +111,10 @@ void FormField::setError(const std::optional<std::string>& message) {
   if (_error == message) return;
   _error = message;
   _message.set_text(message.value_or(""));
+  setAccessibleName(_message, message.value_or(""));
   _message.set_visible(message.has_value());
-  atk_object_set_description(gtk_widget_get_accessible(GTK_WIDGET(_entry.gobj())), message.value_or("").c_str());
+  // The entry itself carries the error too, read when focus comes back to it.
+  setAccessibleDescription(_entry, message.value_or(""));
   updateBoxClasses();
 }
 

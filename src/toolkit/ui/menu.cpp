@@ -10,6 +10,7 @@
 
 #include "toolkit/core/gobject_ptr.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/pending.h"
 
@@ -72,7 +73,8 @@ Gtk::MenuItem* makeItem(const MenuEntry& entry) {
   }
   item->set_use_underline(false);
   item->set_name("vdl_menu_item_" + entry.value);
-  item->set_sensitive(entry.enabled);
+  item->set_sensitive(entry.enabled || entry.informative);
+  if (entry.informative && !entry.enabled) item->get_style_context()->add_class(css::kMenuInformative);
   return item;
 }
 
@@ -108,7 +110,18 @@ Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<
     scheduleFinish(open);
   } else {
     GdkEvent* trigger = gtk_get_current_event();  // the click or key that opened it
-    gtk_menu_popup_at_widget(menu.gobj(), anchor.gobj(), GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    // An anchor in the right half of the window opens the menu leftwards, so
+    // that it stays inside the window instead of hanging past its edge.
+    bool rightHalf = false;
+    if (Gtk::Widget* toplevel = anchor.get_toplevel()) {
+      int x = 0;
+      int y = 0;
+      if (anchor.translate_coordinates(*toplevel, anchor.get_allocated_width() / 2, 0, x, y))
+        rightHalf = x > toplevel->get_allocated_width() / 2;
+    }
+    menu.property_anchor_hints() = Gdk::ANCHOR_FLIP_Y | Gdk::ANCHOR_SLIDE | Gdk::ANCHOR_RESIZE;
+    gtk_menu_popup_at_widget(menu.gobj(), anchor.gobj(), rightHalf ? GDK_GRAVITY_SOUTH_EAST : GDK_GRAVITY_SOUTH_WEST,
+                             rightHalf ? GDK_GRAVITY_NORTH_EAST : GDK_GRAVITY_NORTH_WEST, trigger);
     if (trigger) gdk_event_free(trigger);
     // No pointer or keyboard grab (e.g. another grab is active): nothing opened.
     if (!menu.get_visible()) scheduleFinish(open);
@@ -126,7 +139,7 @@ Gtk::Button* createMenuButton(MenuButtonOptions options) {
   if (options.tooltip.empty()) {
     bindBuiltinTooltip(*button, BuiltinText::showMenu);
   } else {
-    button->set_tooltip_text(options.tooltip);
+    setIconControlText(*button, options.tooltip);
   }
   auto shared = std::make_shared<MenuButtonOptions>(std::move(options));
   button->signal_clicked().connect([button, shared] {

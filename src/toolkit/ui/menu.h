@@ -27,9 +27,14 @@ struct MenuEntry {
   std::string label;
   bool enabled = true;  // a disabled entry is shown greyed and cannot be chosen
   bool checked = false; // shows a check mark (e.g. the current language)
+  // A disabled entry that says something (the current company): the keyboard
+  // and screen readers reach it and it reads at full contrast, but choosing it
+  // does nothing.
+  bool informative = false;
 };
 
-// Pops the menu up under `anchor` and completes with the chosen entry's value, or
+// Pops the menu up under `anchor`, inside the window (it opens towards the
+// window's middle from an anchor near an edge), and completes with the chosen entry's value, or
 // nothing when the menu was dismissed (Escape, click outside, anchor destroyed).
 // At most one popup menu is open at a time: opening another dismisses the first.
 Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<MenuEntry> entries);

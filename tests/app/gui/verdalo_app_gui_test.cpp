@@ -193,5 +193,28 @@ TEST(AppThemeTable, PinsTheBrandColours) {
   EXPECT_EQ(AppTheme::dark().brightness(), tk::Brightness::dark);
 }
 
+TEST(AppThemeTable, TextsReadAtFourAndAHalfToOneOnTheirBackgrounds) {
+  for (const tk::ThemeData* theme : {&AppTheme::light(), &AppTheme::dark()}) {
+    const auto& s = theme->scheme;
+    const tk::Color page = theme->resolvedPageBackground();
+    const struct {
+      const char* what;
+      tk::Color text;
+      tk::Color background;
+    } pairs[] = {{"text on a card", s.onSurface, s.surface},
+                 {"secondary text on a card", s.onSurfaceVariant, s.surface},
+                 {"secondary text on the page", s.onSurfaceVariant, page},
+                 {"field label in a field", s.onSurfaceVariant, theme->resolvedInputFill()},
+                 {"menu entry", s.onSurfaceVariant, s.surfaceContainer},
+                 {"accent text on a card", s.primary, s.surface},
+                 {"accent text on the page", s.primary, page},
+                 {"error text", s.error, s.surface}};
+    for (const auto& pair : pairs) {
+      EXPECT_GE(tk::contrastRatio(pair.text, pair.background), 4.5)
+          << pair.what << " in the " << (theme == &AppTheme::light() ? "light" : "dark") << " theme";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vdl

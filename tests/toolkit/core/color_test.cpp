@@ -81,5 +81,26 @@ TEST(ColorTest, OutOfGamutRequestKeepsLightnessAndHue) {
   }
 }
 
+TEST(ColorTest, ReadableOnShiftsOnlyTheLightnessUntilTheTextReadsOnEveryBackground) {
+  const Color orange = Color::fromRgbHex(0xEF6C00);
+  const Color tint = composite(orange.withOpacity(0.08), Color::fromRgbHex(0xF3F8F6));
+  const struct {
+    Color text;
+    std::initializer_list<Color> backgrounds;
+    bool darker;
+  } cases[] = {
+      {orange, {kWhite, tint}, true},                                      // light theme: darker
+      {Color::fromRgbHex(0x2E7D32), {Color::fromRgbHex(0x101D1B)}, false},  // dark theme: lighter
+  };
+  for (const auto& c : cases) {
+    const Color readable = readableOn(c.text, c.backgrounds);
+    for (const Color background : c.backgrounds) EXPECT_GE(contrastRatio(readable, background), 4.5);
+    EXPECT_EQ(lstar(readable) < lstar(c.text), c.darker);
+    EXPECT_NEAR(toLch(readable).h, toLch(c.text).h, 3.0) << "the hue stays";
+  }
+  // Already readable: untouched.
+  EXPECT_EQ(readableOn(Color::fromRgbHex(0x075E59), {kWhite}), Color::fromRgbHex(0x075E59));
+}
+
 }  // namespace
 }  // namespace vdl::tk

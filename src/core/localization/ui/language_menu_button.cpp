@@ -4,8 +4,8 @@
 
 #include "core/localization/app_language.h"
 #include "core/localization/current_language.h"
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/translate.h"
-#include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/menu.h"
 #include "toolkit/ui/message_bar.h"
 
@@ -44,8 +44,7 @@ LanguageMenuButton::LanguageMenuButton() {
   _button->set_name("language_menu");
   pack_start(*_button, Gtk::PACK_SHRINK);
   _button->show();
-  tk::listenWhileAlive(*this, CurrentLanguage::instance(),
-                       [this] { _button->set_tooltip_text(tr(N_("Idioma"))); });
+  bindIconControlText(*_button, N_("Idioma"));
 }
 
 LanguageMenuButton::~LanguageMenuButton() { *_alive = false; }

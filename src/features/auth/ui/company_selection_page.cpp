@@ -11,6 +11,7 @@
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/scaffold.h"
 
@@ -35,6 +36,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
   column->pack_start(*logo, Gtk::PACK_SHRINK);
   auto* heading = Gtk::make_managed<LocalizedText>(
       N_("Escolha a empresa para continuar"), LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}});
+  tk::setAccessibleRole(*heading, ATK_ROLE_HEADING);
   heading->set_margin_top(12);
   heading->set_margin_bottom(4);
   column->pack_start(*heading, Gtk::PACK_SHRINK);

@@ -7,8 +7,10 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "core/localization/current_language.h"
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
+#include "features/auth/auth_failure_kind.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
@@ -38,6 +40,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Trocar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  _back = &scaffold->appBar().backButton();
 
   auto* column = &pageColumn(12);
   column->pack_start(*Gtk::make_managed<LocalizedText>(
@@ -55,6 +58,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   column->pack_start(*_entries, Gtk::PACK_SHRINK);
   _progress = Gtk::make_managed<PulsingProgressBar>();
   _progress->set_name("company_switch_progress");
+  bindAccessibleName(*_progress, N_("A trocar de empresa"));
   column->pack_start(*_progress, Gtk::PACK_SHRINK);
   _error = Gtk::make_managed<Gtk::Label>();
   _error->set_name("company_switch_error");
@@ -97,7 +101,8 @@ void CompanySwitchPage::rebuildEntries() {
     row->set_margin_bottom(6);
     row->set_margin_start(6);
     row->set_margin_end(6);
-    row->pack_start(*Gtk::make_managed<Gtk::Image>("go-home-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR), Gtk::PACK_SHRINK);
+    row->pack_start(*Gtk::make_managed<Gtk::Image>("vdl-building-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR),
+                    Gtk::PACK_SHRINK);
     auto* name = Gtk::make_managed<Gtk::Label>(company->companyName());
     name->set_xalign(0.0F);
     name->set_ellipsize(Pango::ELLIPSIZE_END);
@@ -108,6 +113,7 @@ void CompanySwitchPage::rebuildEntries() {
                                                  Gtk::ICON_SIZE_BUTTON),
                   Gtk::PACK_SHRINK);
     button->add(*row);
+    if (selected) bindAccessibleDescription(*button, N_("Empresa atual"));
     button->set_sensitive(!_busy);
     button->signal_clicked().connect([this, company] { tk::spawn(select(this, _alive, company)); });
     _entries->pack_start(*button, Gtk::PACK_SHRINK);
@@ -119,6 +125,7 @@ void CompanySwitchPage::rebuildEntries() {
 
 void CompanySwitchPage::update() {
   for (Gtk::Button* button : _buttons) button->set_sensitive(!_busy);
+  _back->set_sensitive(!_busy);
   _progress->setRunning(_busy);
   _error->set_text(_errorText ? tr(*_errorText) : "");
   _error->set_visible(_errorText.has_value());
@@ -150,7 +157,8 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, std::shared_pt
     auto& navigator = tk::Navigator::of(*page);
     switch (*outcome) {
       case CompanySwitchOutcome::signedOut: {
-        auto done = navigator.pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+        // The login says why the user is back there.
+        auto done = navigator.pushNamedAndRemoveUntil("/", tk::Navigator::removeAll(), AuthFailureKind::sessionInvalid);
         (void)done;
         break;
       }

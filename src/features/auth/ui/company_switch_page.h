@@ -46,6 +46,7 @@ class CompanySwitchPage : public tk::Page {
   CompanySwitchService _service;
   Gtk::Box* _entries = nullptr;
   Gtk::Widget* _single = nullptr;
+  Gtk::Widget* _back = nullptr;  // the app bar's back button, refused while a switch runs
   PulsingProgressBar* _progress = nullptr;
   Gtk::Label* _error = nullptr;
   std::vector<Gtk::Button*> _buttons;

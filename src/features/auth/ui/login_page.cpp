@@ -19,6 +19,7 @@
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/scaffold.h"
@@ -177,13 +178,13 @@ void LoginPage::settingsChanged() {
 void LoginPage::updateVisibilityButton() {
   _visibilityIcon->set_from_icon_name(_obscurePassword ? "view-reveal-symbolic" : "view-conceal-symbolic",
                                       Gtk::ICON_SIZE_BUTTON);
-  _visibility->set_tooltip_text(tr(_obscurePassword ? N_("Mostrar senha") : N_("Ocultar senha")));
+  tk::setIconControlText(*_visibility, tr(_obscurePassword ? N_("Mostrar senha") : N_("Ocultar senha")));
 }
 
 void LoginPage::update() {
   const LoginController& state = *_controller;
   const bool busy = state.submitting();
-  _settings->set_tooltip_text(tr(N_("Configurações")));
+  tk::setIconControlText(*_settings, tr(N_("Configurações")));
   _username->setLabel(tr(N_("Utilizador")));
   _password->setLabel(tr(N_("Senha")));
   const auto translated = [](const std::optional<std::string>& source) {
@@ -218,9 +219,14 @@ tk::Task<void> LoginPage::submit(LoginPage* page, std::shared_ptr<bool> alive) {
   // Held across the wait: the page may close and drop it meanwhile.
   const auto controller = page->_controller;
   const auto result = co_await controller->submit(page->_username->text(), page->_password->text());
-  if (!*alive || page->hasLeft() || !result) co_return;
-  if (result->success() || result->failureKind()) page->_password->setText("");
-  if (!result->success()) co_return;
+  if (!*alive || page->hasLeft()) co_return;
+  if (result && (result->success() || result->failureKind())) page->_password->setText("");
+  if (!result || !result->success()) {
+    // Focus goes where the user goes on: the field in error, else the password to type again.
+    tk::FormField& next = page->_username->error() ? *page->_username : *page->_password;
+    next.entry().grab_focus();
+    co_return;
+  }
   if (!controller->rememberUsername()) page->_username->setText("");
   auto& navigator = tk::Navigator::of(*page);
   const auto& contexts = result->accessResult() ? result->accessResult()->contexts() : std::vector<AccessContextPtr>{};

@@ -5,6 +5,7 @@
 #include <any>
 #include <utility>
 
+#include "core/localization/ui/accessible_text.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/route.h"
@@ -21,6 +22,7 @@ AuthorizationRedirect::AuthorizationRedirect(std::string target, std::optional<A
   spinner->set_hexpand(true);
   spinner->set_vexpand(true);
   spinner->start();
+  bindAccessibleName(*spinner, N_("A abrir página"));
   pack_start(*spinner, Gtk::PACK_EXPAND_WIDGET);
   show_all();
   tk::spawn(redirectWhenCurrent());

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "core/localization/ui/accessible_text.h"
 #include "toolkit/ui/widget_disposal.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
@@ -113,6 +114,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
 
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("authorized_progress");
+  bindAccessibleName(*_spinner, N_("A carregar contextos autorizados"));
   _spinner->set_size_request(32, 32);
   _spinner->set_halign(Gtk::ALIGN_CENTER);
   _spinner->set_no_show_all(true);

@@ -20,6 +20,7 @@
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/profile_style.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/listenable_binding.h"
 
@@ -128,7 +129,7 @@ ManualCatalogPage::ManualCatalogPage(std::shared_ptr<ManualCatalogController> co
 void ManualCatalogPage::translateSearch() {
   if (!_search) return;
   _search->setLabel(tr(N_("Pesquisa")));
-  _clearSearch->set_tooltip_text(tr(N_("Limpar pesquisa")));
+  tk::setIconControlText(*_clearSearch, tr(N_("Limpar pesquisa")));
 }
 
 void ManualCatalogPage::buildSearch(Gtk::Box& column) {

@@ -103,7 +103,7 @@ void ProfileDashboardPage::rebuild() {
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   auto* title = Gtk::make_managed<LocalizedText>(
       style.title, LocalizedText::Options{.styleClasses = {tk::css::kTitleLarge, tk::css::kBold}});
-  styleOnly(*title, " color: " + accent.css() + ";");
+  styleOnly(*title, " color: " + readableAccentText(accent).css() + ";");
   texts->pack_start(*title, Gtk::PACK_SHRINK);
   texts->pack_start(*Gtk::make_managed<LocalizedText>(
                         style.homeText, LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurface}}),

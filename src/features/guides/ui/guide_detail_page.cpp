@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/guides/guide_formats.h"
@@ -92,6 +93,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
 
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("guide_detail_progress");
+  bindAccessibleName(*_spinner, N_("A carregar detalhes da guia"));
   _spinner->set_size_request(32, 32);
   _spinner->set_no_show_all(true);
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);

@@ -12,9 +12,11 @@
 #include <exception>
 #include <utility>
 
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/guides/guide_formats.h"
+#include "features/guides/ui/guide_card.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
@@ -23,6 +25,7 @@
 #include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/date.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -116,6 +119,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
 
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("guides_progress");
+  bindAccessibleName(*_spinner, N_("A carregar guias"));
   _spinner->set_size_request(32, 32);
   _spinner->set_no_show_all(true);
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
@@ -181,6 +185,7 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
   content->pack_start(*_loadStatesButton, Gtk::PACK_SHRINK);
   _statesProgress = Gtk::make_managed<PulsingProgressBar>();
   _statesProgress->set_name("filter_states_progress");
+  bindAccessibleName(*_statesProgress, N_("A carregar estados"));
   content->pack_start(*_statesProgress, Gtk::PACK_SHRINK);
   _statesMessage = &liveRegion("filter_states_message", tk::css::kErrorText);
   content->pack_start(*_statesMessage, Gtk::PACK_SHRINK);
@@ -290,8 +295,8 @@ void GuideListPage::updateFilters() {
   };
   _fromLabel->set_text(dateText(N_("de"), state.pendingDateFrom()));
   _toLabel->set_text(dateText(N_("até"), state.pendingDateTo()));
-  _clearFrom->set_tooltip_text(tr(N_("Limpar data inicial")));
-  _clearTo->set_tooltip_text(tr(N_("Limpar data final")));
+  tk::setIconControlText(*_clearFrom, tr(N_("Limpar data inicial")));
+  tk::setIconControlText(*_clearTo, tr(N_("Limpar data final")));
   for (Gtk::Button* button : {_fromButton, _toButton, _clearFrom, _clearTo, _applyButton, _clearButton})
     button->set_sensitive(!busy);
   _filterError->setMessage(state.filterError() ? tr(*state.filterError()) : std::string());
@@ -336,50 +341,26 @@ void GuideListPage::rebuildCards() {
   if (wanted != _shownGuides || language != _shownLanguage) {
     _shownGuides = wanted;
     _shownLanguage = language;
-    for (Gtk::Widget* child : _cards->get_children()) tk::discardManaged(*child);
-    _cardButtons.clear();
-    int index = 0;
-    for (const GuideSummaryPtr& guide : wanted ? *wanted : std::vector<GuideSummaryPtr>{}) {
-      ++index;
-      auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-      Gtk::Label& title = plainLabel({tk::css::kTitleSmall, tk::css::kBold});
-      title.set_text(guide->officialNumber() ? *guide->officialNumber() : tr(N_("Guia local")));
-      content->pack_start(title, Gtk::PACK_SHRINK);
-      Gtk::Label& badge = plainLabel({tk::css::kBadge, tk::css::kLabelMedium});
-      badge.set_halign(Gtk::ALIGN_START);
-      badge.set_text(guide->stateCode() + " — " + guide->stateDescription());
-      content->pack_start(badge, Gtk::PACK_SHRINK);
-      const auto line = [content](std::string text, const char* style = tk::css::kBodyMedium) {
-        Gtk::Label& label = plainLabel({style});
-        label.set_text(text);
-        content->pack_start(label, Gtk::PACK_SHRINK);
-      };
-      line(tr(N_("Estado local: ")) + guideListDateTime(guide->stateAtUtc()));
-      if (guide->wasteCode()) line(tr(N_("LER: ")) + *guide->wasteCode());
-      if (guide->wasteDescription()) line(*guide->wasteDescription(), tk::css::kOnSurfaceVariant);
-      if (guide->quantity()) line(tr(N_("Quantidade: ")) + *guide->quantity());
-      auto* more = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
-      more->set_halign(Gtk::ALIGN_END);
-      Gtk::Label& moreText = plainLabel({tk::css::kLabelLarge, tk::css::kBold}, false);
-      moreText.set_text(tr(N_("Ver detalhes")));
-      more->pack_start(moreText, Gtk::PACK_SHRINK);
-      more->pack_start(*Gtk::make_managed<Gtk::Image>("go-next-symbolic", Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
-      content->pack_start(*more, Gtk::PACK_SHRINK);
-
-      auto* card = Gtk::make_managed<Gtk::Button>();
-      card->set_name(guide->guideId() > 0 ? "guide_" + std::to_string(guide->guideId())
-                                          : "guide_row_" + std::to_string(index));
-      card->get_style_context()->add_class(tk::css::kCard);
-      card->get_style_context()->add_class(tk::css::kCardClickable);
-      card->set_relief(Gtk::RELIEF_NONE);
-      card->add(*content);
-      card->signal_clicked().connect([this, guide] { tk::spawn(openDetail(guide)); });
+    const std::size_t count = wanted ? wanted->size() : 0;
+    // Cards are kept from page to page and refilled; new ones only when a
+    // page holds more guides than any before it.
+    while (_cardButtons.size() < count) {
+      const std::size_t row = _cardButtons.size();
+      auto* card = Gtk::make_managed<GuideCard>();
+      card->signal_clicked().connect([this, row] {
+        if (_shownGuides && row < _shownGuides->size()) tk::spawn(openDetail((*_shownGuides)[row]));
+      });
       _cards->pack_start(*card, Gtk::PACK_SHRINK);
       _cardButtons.push_back(card);
     }
-    _cards->show_all();
+    for (std::size_t row = 0; row < _cardButtons.size(); ++row) {
+      if (row < count)
+        _cardButtons[row]->fill(*(*wanted)[row], static_cast<int>(row) + 1);
+      else
+        _cardButtons[row]->clear();
+    }
   }
-  for (Gtk::Button* card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
+  for (GuideCard* card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
 }
 
 tk::Task<void> GuideListPage::pickDate(Side side) {

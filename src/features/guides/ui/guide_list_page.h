@@ -27,6 +27,7 @@ class Spinner;
 
 namespace vdl {
 
+class GuideCard;
 class LiveRegionLabel;
 class LocalizedText;
 class PulsingProgressBar;
@@ -76,7 +77,7 @@ class GuideListPage : public tk::Page {
   Gtk::Box* _pager = nullptr;
   Gtk::Button* _previousButton = nullptr;
   Gtk::Button* _nextButton = nullptr;
-  std::vector<Gtk::Button*> _cardButtons;
+  std::vector<GuideCard*> _cardButtons;  // one per row of the longest page shown
 
   // What the state list and the cards were last built from.
   struct StateListKey {

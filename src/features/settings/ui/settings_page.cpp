@@ -6,6 +6,7 @@
 
 #include "build_config.h"
 #include "core/localization/app_language.h"
+#include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "core/text/text_rules.h"
@@ -14,6 +15,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/message_bar.h"
@@ -33,6 +35,19 @@ struct Choice {
 constexpr Choice kThemes[] = {{"system", N_("Sistema")}, {"light", N_("Claro")}, {"dark", N_("Escuro")}};
 constexpr Choice kConnections[] = {
     {"system", N_("Sistema / navegador")}, {"network", N_("Rede (IP)")}, {"bluetooth", N_("Bluetooth")}};
+
+// The theme field shows the chosen theme: a sun for light, a moon for dark.
+const char* themeIcon(tk::ThemeMode mode) {
+  switch (mode) {
+    case tk::ThemeMode::light:
+      return "weather-clear-symbolic";
+    case tk::ThemeMode::dark:
+      return "weather-clear-night-symbolic";
+    case tk::ThemeMode::system:
+      break;
+  }
+  return "video-display-symbolic";
+}
 
 std::vector<tk::DropDownItem> themeItems() {
   std::vector<tk::DropDownItem> items;
@@ -78,9 +93,10 @@ Gtk::Box& section(Gtk::Box& column, const char* heading) {
   inner->set_margin_bottom(20);
   inner->set_margin_start(20);
   inner->set_margin_end(20);
-  inner->pack_start(*Gtk::make_managed<LocalizedText>(
-                        heading, LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium, tk::css::kPrimaryText}}),
-                    Gtk::PACK_SHRINK);
+  auto* title = Gtk::make_managed<LocalizedText>(
+      heading, LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium, tk::css::kPrimaryText}});
+  tk::setAccessibleRole(*title, ATK_ROLE_HEADING);
+  inner->pack_start(*title, Gtk::PACK_SHRINK);
   card->pack_start(*inner, Gtk::PACK_SHRINK);
   column.pack_start(*card, Gtk::PACK_SHRINK);
   return *inner;
@@ -205,6 +221,9 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
   });
   _form.add(*_host);
   _form.add(*_port);
+  // Enter in either field saves, as "Guardar" does.
+  for (tk::FormField* field : {_host, _port})
+    field->entry().signal_activate().connect([this] { tk::spawn(submit(this, _alive, false)); });
   _networkFields->pack_start(*_host, Gtk::PACK_EXPAND_WIDGET);
   _networkFields->pack_start(*_port, Gtk::PACK_SHRINK);
   body.pack_start(*_networkFields, Gtk::PACK_SHRINK);
@@ -223,6 +242,7 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
 
   _progress = Gtk::make_managed<PulsingProgressBar>();
   _progress->set_name("settings_progress");
+  bindAccessibleName(*_progress, N_("A guardar configurações"));
   body.pack_start(*_progress, Gtk::PACK_SHRINK);
 }
 
@@ -254,6 +274,7 @@ void SettingsPage::update() {
   _themeField->dropDown().setLabels(themeItems());
   _themeField->dropDown().setSelectedKey(theme);
   _themeField->dropDown().set_name("settings_theme_" + theme);
+  _themeField->setIcon(themeIcon(_settings.themeMode()));
 
   _printerField->setLabel(tr(N_("Ligação")));
   _printerField->dropDown().setLabels(connectionItems());
@@ -295,6 +316,7 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, std::shared_ptr<bool> al
   if (page->_busy) co_return;
   // Hidden fields are not checked, like fields that are not on screen.
   if (page->_networkFields->get_visible() && !page->_form.validate()) co_return;
+  page->_focusReturn.capture(*page);
   page->setBusy(true);
 
   bool succeeded = true;
@@ -319,6 +341,7 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, std::shared_ptr<bool> al
                                           : N_("Não foi possível guardar as configurações."));
   tk::showMessage(*page, tr(message));
   page->setBusy(false);
+  page->_focusReturn.restore();
 }
 
 }  // namespace vdl

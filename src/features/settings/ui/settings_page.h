@@ -13,6 +13,7 @@
 #include <string>
 
 #include "features/settings/printer_backend_io.h"
+#include "toolkit/ui/focus_return.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/route.h"
@@ -70,6 +71,7 @@ class SettingsPage : public tk::Page {
   LocalizedText* _testLabel = nullptr;
   PulsingProgressBar* _progress = nullptr;
   bool _busy = false;
+  tk::FocusReturn _focusReturn;  // the control that had focus before "Guardar" or "Testar impressão"
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -47,7 +47,7 @@ void collectTexts(Gtk::Widget& widget, std::set<std::string>& texts) {
     GtkTreeIter iter;
     if (gtk_combo_box_get_active_iter(combo->gobj(), &iter)) {
       gchar* text = nullptr;
-      gtk_tree_model_get(gtk_combo_box_get_model(combo->gobj()), &iter, 1, &text, -1);
+      gtk_tree_model_get(gtk_combo_box_get_model(combo->gobj()), &iter, 0, &text, -1);  // the label column
       if (text) texts.insert(text);
       g_free(text);
     }
@@ -60,6 +60,31 @@ void collectTexts(Gtk::Widget& widget, std::set<std::string>& texts) {
 std::set<std::string> visibleTexts(Gtk::Window& window) {
   std::set<std::string> texts;
   collectTexts(window, texts);
+  return texts;
+}
+
+// Every toggle button among WIDGET's children, internal ones included.
+void collectToggles(GtkWidget* widget, std::vector<GtkWidget*>& toggles) {
+  if (GTK_IS_TOGGLE_BUTTON(widget)) toggles.push_back(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) { collectToggles(child, *static_cast<std::vector<GtkWidget*>*>(data)); },
+      &toggles);
+}
+
+// The accessible name and description of WIDGET and of the toggle inside it
+// that takes the keyboard focus.
+std::vector<std::pair<std::string, std::string>> accessibleTexts(Gtk::Widget& widget) {
+  std::vector<GtkWidget*> widgets{widget.gobj()};
+  collectToggles(widget.gobj(), widgets);
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (GtkWidget* each : widgets) {
+    AtkObject* accessible = gtk_widget_get_accessible(each);
+    const char* name = atk_object_get_name(accessible);
+    const char* description = atk_object_get_description(accessible);
+    texts.emplace_back(name ? name : "", description ? description : "");
+  }
   return texts;
 }
 
@@ -262,6 +287,56 @@ TEST_F(SettingsScreenTest, InvalidPortsShowTheFieldMessageAndSendNothing) {
   ASSERT_TRUE(dropDown("settings_language_pt-PT").choose("en"));
   runPending();
   EXPECT_EQ(widgetText("settings_port_error"), AppTranslations::text("en", "Indique uma porta válida."));
+}
+
+TEST_F(SettingsScreenTest, DropDownsAreReadByTheirLabelAndValue) {
+  openSettings();
+  const struct {
+    const char* key;
+    const char* label;
+    const char* value;
+  } cases[] = {{"settings_theme_system", "Tema", "Sistema"},
+               {"settings_printer_network", "Ligação", "Rede (IP)"},
+               {"settings_language_pt-PT", "Idioma da aplicação", nullptr}};
+  for (const auto& c : cases) {
+    const auto texts = accessibleTexts(requireWidget(c.key));
+    ASSERT_EQ(texts.size(), 2U) << c.key << ": the list and the toggle that takes focus";
+    for (const auto& [name, description] : texts) {
+      EXPECT_EQ(name, c.label) << c.key;
+      if (c.value) {
+        EXPECT_EQ(description, c.value) << c.key;
+      }
+      EXPECT_FALSE(description.empty()) << c.key;
+    }
+  }
+  // A new choice is read at once, in the new language.
+  ASSERT_TRUE(dropDown("settings_theme_system").choose("dark"));
+  runPending();
+  ASSERT_TRUE(dropDown("settings_language_pt-PT").choose("en"));
+  runPending();
+  for (const auto& [name, description] : accessibleTexts(requireWidget("settings_theme_dark"))) {
+    EXPECT_EQ(name, AppTranslations::text("en", "Tema"));
+    EXPECT_EQ(description, AppTranslations::text("en", "Escuro"));
+  }
+}
+
+TEST_F(SettingsScreenTest, EnterInThePrinterFieldsSavesAndFocusStaysWhereItWas) {
+  openSettings();
+  enterText("settings_host", "printer.local");
+  enterText("settings_port", "9101");
+  auto& port = dynamic_cast<Gtk::Entry&>(requireWidget("settings_port"));
+  port.grab_focus();
+  port.activate();
+  ASSERT_TRUE(runUntil([] { return messageShown().has_value(); }));
+  EXPECT_EQ(messageShown(), "Configurações guardadas.");
+  EXPECT_EQ(settings().port(), 9101);
+  EXPECT_EQ(_app->window().get_focus(), &port) << "focus came back to the field after the save";
+
+  auto& save = requireWidget("settings_save");
+  save.grab_focus();
+  click("settings_save");
+  ASSERT_TRUE(runUntil([&] { return save.is_sensitive(); }));
+  EXPECT_EQ(_app->window().get_focus(), &save);
 }
 
 TEST_F(SettingsScreenTest, EmptyHostIsRefusedAndARefusedSaveIsReported) {

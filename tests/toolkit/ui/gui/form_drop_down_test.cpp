@@ -54,13 +54,13 @@ TEST_F(DropDownTest, RelabellingKeepsTheSelection) {
   auto second = dropDown.get_model()->children().begin();
   ++second;
   Glib::ustring label;
-  (*second).get_value(1, label);
+  (*second).get_value(0, label);  // the label column
   EXPECT_EQ(label, "Network (IP)");
   dropDown.setItems({{"", "Todos os estados"}, {"10", std::string(200, 'x')}}, std::string());
   EXPECT_EQ(dropDown.selectedKey(), "");
   dropDown.setMaxLines(2);
   dropDown.setItems({{"10", std::string(200, 'x')}});
-  (*dropDown.get_model()->children().begin()).get_value(1, label);
+  (*dropDown.get_model()->children().begin()).get_value(0, label);
   EXPECT_LT(label.size(), 200u);
   EXPECT_TRUE(label.raw().ends_with("…"));
   EXPECT_EQ(dropDown.selectedKey(), std::nullopt);

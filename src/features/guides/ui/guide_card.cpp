@@ -1,0 +1,68 @@
+#include "features/guides/ui/guide_card.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "core/localization/ui/translate.h"
+#include "features/guides/guide_formats.h"
+#include "toolkit/core/theme_css.h"
+
+namespace vdl {
+namespace {
+
+void style(Gtk::Label& label, std::initializer_list<const char*> classes, bool wrap = true) {
+  label.set_xalign(0.0F);
+  label.set_line_wrap(wrap);
+  label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  for (const char* name : classes) label.get_style_context()->add_class(name);
+}
+
+// Sets LABEL to TEXT and shows it, or hides it when there is nothing to say.
+void setOptional(Gtk::Label& label, const std::optional<std::string>& text) {
+  if (text) label.set_text(*text);
+  label.set_visible(text.has_value());
+}
+
+}  // namespace
+
+GuideCard::GuideCard() {
+  get_style_context()->add_class(tk::css::kCard);
+  get_style_context()->add_class(tk::css::kCardClickable);
+  set_relief(Gtk::RELIEF_NONE);
+  style(_title, {tk::css::kTitleSmall, tk::css::kBold});
+  style(_badge, {tk::css::kBadge, tk::css::kLabelMedium});
+  _badge.set_halign(Gtk::ALIGN_START);
+  for (Gtk::Label* line : {&_stateTime, &_wasteCode, &_quantity}) style(*line, {tk::css::kBodyMedium});
+  style(_wasteDescription, {tk::css::kOnSurfaceVariant});
+  style(_moreText, {tk::css::kLabelLarge, tk::css::kBold}, false);
+  _more.set_halign(Gtk::ALIGN_END);
+  _more.pack_start(_moreText, Gtk::PACK_SHRINK);
+  _more.pack_start(_moreIcon, Gtk::PACK_SHRINK);
+  for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*>{&_title, &_badge, &_stateTime, &_wasteCode,
+                                                                &_wasteDescription, &_quantity, &_more})
+    _content.pack_start(*child, Gtk::PACK_SHRINK);
+  _content.show_all();
+  add(_content);
+  // Only fill() and clear() decide what shows, not a show_all() from above.
+  set_no_show_all(true);
+  for (Gtk::Label* line : {&_wasteCode, &_wasteDescription, &_quantity}) line->set_no_show_all(true);
+}
+
+void GuideCard::fill(const GuideSummary& guide, int index) {
+  set_name(guide.guideId() > 0 ? "guide_" + std::to_string(guide.guideId()) : "guide_row_" + std::to_string(index));
+  _title.set_text(guide.officialNumber() ? *guide.officialNumber() : tr(N_("Guia local")));
+  _badge.set_text(guide.stateCode() + " — " + guide.stateDescription());
+  _stateTime.set_text(tr(N_("Estado local: ")) + guideListDateTime(guide.stateAtUtc()));
+  setOptional(_wasteCode, guide.wasteCode() ? std::optional(tr(N_("LER: ")) + *guide.wasteCode()) : std::nullopt);
+  setOptional(_wasteDescription, guide.wasteDescription());
+  setOptional(_quantity, guide.quantity() ? std::optional(tr(N_("Quantidade: ")) + *guide.quantity()) : std::nullopt);
+  _moreText.set_text(tr(N_("Ver detalhes")));
+  set_visible(true);
+}
+
+void GuideCard::clear() {
+  set_name("");
+  set_visible(false);
+}
+
+}  // namespace vdl

@@ -1,0 +1,27 @@
+#pragma once
+// What assistive technology reads for a widget, set in one place so that every
+// page names its controls the same way. Texts are shown as given: the caller
+// translates them and calls again when the language changes.
+//
+//   tk::setIconControlText(*settingsButton, tr("Configurações"));
+//   tk::setAccessibleRole(*title, ATK_ROLE_HEADING);
+
+#include <atk/atk.h>
+
+#include <string>
+
+namespace Gtk {
+class Widget;
+}  // namespace Gtk
+
+namespace vdl::tk {
+
+void setAccessibleName(Gtk::Widget& widget, const std::string& name);
+void setAccessibleDescription(Gtk::Widget& widget, const std::string& description);
+void setAccessibleRole(Gtk::Widget& widget, AtkRole role);
+
+// For a control that shows only an icon: the tooltip a sighted user hovers for
+// and the name a screen reader reads are the same text.
+void setIconControlText(Gtk::Widget& widget, const std::string& text);
+
+}  // namespace vdl::tk
