@@ -23,6 +23,9 @@ FormField::FormField(const std::string& label)
   _message.get_style_context()->add_class(css::kFieldError);
   _message.set_xalign(0.0f);
   _message.set_line_wrap(true);
+  // The message wraps within the field's width instead of widening the field
+  // (and squeezing its neighbours) when it appears.
+  _message.set_max_width_chars(1);
   _message.set_no_show_all(true);
   // Announced when it appears, as the page's own messages are.
   setAccessibleRole(_message, ATK_ROLE_NOTIFICATION);

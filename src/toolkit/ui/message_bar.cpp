@@ -54,7 +54,9 @@ MessageHost::MessageHost(Gtk::Overlay& overlay) : _impl(std::make_unique<Impl>()
   auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
   bar->set_name("vdl_message_bar");
   bar->get_style_context()->add_class(css::kMessageBar);
-  bar->set_halign(Gtk::ALIGN_CENTER);
+  // Bottom start, as on desktop-sized windows: clear of the action buttons
+  // that pages place at the end of their content.
+  bar->set_halign(Gtk::ALIGN_START);
   bar->set_valign(Gtk::ALIGN_END);
   bar->set_no_show_all(true);
   auto* label = Gtk::make_managed<Gtk::Label>();

@@ -63,7 +63,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
   column->pack_start(*cancelButton, Gtk::PACK_SHRINK);
   _buttons.push_back(cancelButton);
 
-  scaffold->setBody(scrollingColumn(*column, kContentWidth));
+  scaffold->setBody(scrollingColumn(*column, kContentWidth, /*centred=*/true));
   add(*scaffold);
   show_all();
 

@@ -131,7 +131,12 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _message->set_name("login_message");
   _message->get_style_context()->add_class(tk::css::kBodyMedium);
   _message->get_style_context()->add_class(tk::css::kErrorText);
-  form->pack_start(*_message, Gtk::PACK_SHRINK);
+  // Room for two lines is kept whether or not a message shows, so that the
+  // centred column does not jump when one appears.
+  auto* messageRoom = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  messageRoom->set_size_request(-1, 40);
+  messageRoom->pack_start(*_message, Gtk::PACK_SHRINK);
+  form->pack_start(*messageRoom, Gtk::PACK_SHRINK);
 
   _submit = Gtk::make_managed<Gtk::Button>();
   _submit->set_name("login_submit");

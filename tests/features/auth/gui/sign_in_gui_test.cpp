@@ -227,6 +227,15 @@ TEST_F(SignInGuiTest, Screenshots) {
     chooseSecondCompany();
     runPending();
     EXPECT_TRUE(saveScreenshot(_window, directory + "/companies-" + suffix + ".png"));
+    // The column stays together and centred however large the window.
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+      _window.resize(width, height);
+      ASSERT_TRUE(runUntil([&] { return _window.get_allocated_width() == width; }));
+      runFor(std::chrono::milliseconds(300));
+      EXPECT_TRUE(saveScreenshot(_window, directory + "/companies-" + std::to_string(width) + "x" +
+                                              std::to_string(height) + "-" + suffix + ".png"));
+    }
+    _window.resize(1024, 720);
     click(std::string("company_") + kSecondCompany);
     ASSERT_TRUE(waitForRoute("/authorization/contexts"));
     auto pushed = navigator().push(CompanySwitchPage::route(app().sessions(), nullptr));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -178,10 +179,13 @@ class SettingsScreenTest : public ::testing::Test {
     auto pushed = _app->navigator().push(route);
     ASSERT_TRUE(runUntil([&] { return _neutral && _neutral->get_mapped(); }));
   }
+  // Saves the window into $VDL_SCREENSHOT_DIR (the caller skips without it).
   void screenshot(const std::string& name) {
-    fs::create_directories("/tmp/verdalo-shots");
+    const char* directory = std::getenv("VDL_SCREENSHOT_DIR");
+    if (!directory) return;
+    fs::create_directories(directory);
     runFor(400ms);  // theme transitions and redraws settle
-    EXPECT_TRUE(saveScreenshot(_app->window(), "/tmp/verdalo-shots/" + name + ".png"));
+    EXPECT_TRUE(saveScreenshot(_app->window(), std::string(directory) + "/" + name + ".png"));
   }
 
   std::unique_ptr<AppHarness> _app;
@@ -420,8 +424,19 @@ TEST_F(SettingsScreenTest, LeavingWhileATestPrintRunsShowsNothing) {
 }
 
 TEST_F(SettingsScreenTest, Screenshots) {
+  if (!std::getenv("VDL_SCREENSHOT_DIR")) GTEST_SKIP() << "set VDL_SCREENSHOT_DIR to take screenshots";
   openSettings();
   screenshot("settings-light-pt-PT");
+  // A field error must not squeeze its neighbour; the message must not cover "Guardar".
+  enterText("settings_host", "printer.local");
+  enterText("settings_port", "0");
+  click("settings_save");
+  runPending();
+  screenshot("settings-port-error-pt-PT");
+  enterText("settings_port", "9100");
+  click("settings_save");
+  ASSERT_TRUE(runUntil([] { return messageShown().has_value(); }));
+  screenshot("settings-saved-pt-PT");
   ASSERT_TRUE(dropDown("settings_language_pt-PT").choose("en"));
   screenshot("settings-light-en");
   ASSERT_TRUE(dropDown("settings_theme_system").choose("dark"));
