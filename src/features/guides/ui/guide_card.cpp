@@ -14,6 +14,7 @@ void style(Gtk::Label& label, std::initializer_list<const char*> classes, bool w
   label.set_xalign(0.0F);
   label.set_line_wrap(wrap);
   label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  if (!wrap) label.set_ellipsize(Pango::ELLIPSIZE_END);
   for (const char* name : classes) label.get_style_context()->add_class(name);
 }
 
@@ -29,10 +30,12 @@ GuideCard::GuideCard() {
   get_style_context()->add_class(tk::css::kCard);
   get_style_context()->add_class(tk::css::kCardClickable);
   set_relief(Gtk::RELIEF_NONE);
-  style(_title, {tk::css::kTitleSmall, tk::css::kBold});
+  // Short one-line texts do not wrap: wrapping labels cost a height-for-width
+  // layout each, and a page draws 25 cards at once.
+  style(_title, {tk::css::kTitleSmall, tk::css::kBold}, false);
   style(_badge, {tk::css::kBadge, tk::css::kLabelMedium});
   _badge.set_halign(Gtk::ALIGN_START);
-  for (Gtk::Label* line : {&_stateTime, &_wasteCode, &_quantity}) style(*line, {tk::css::kBodyMedium});
+  for (Gtk::Label* line : {&_stateTime, &_wasteCode, &_quantity}) style(*line, {tk::css::kBodyMedium}, false);
   style(_wasteDescription, {tk::css::kOnSurfaceVariant});
   style(_moreText, {tk::css::kLabelLarge, tk::css::kBold}, false);
   _more.set_halign(Gtk::ALIGN_END);
