@@ -1,10 +1,14 @@
 #include "app/shortcuts_window.h"
 
-#include <gtkmm/shortcutsgroup.h>
-#include <gtkmm/shortcutssection.h>
-#include <gtkmm/shortcutsshortcut.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/label.h>
+
+#include <sstream>
+#include <string>
 
 #include "core/localization/ui/translate.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 
 namespace vdl {
 
@@ -33,6 +37,29 @@ const Group kGroups[] = {
       {"close", "Escape", N_("Fechar o menu ou o diálogo aberto")}}},
 };
 
+// "Ctrl+Q", "Ctrl+? / F1": each alternative as the desktop writes it.
+std::string keysLabel(const char* accelerators) {
+  std::istringstream alternatives(accelerators);
+  std::string text;
+  for (std::string accelerator; alternatives >> accelerator;) {
+    guint key = 0;
+    GdkModifierType modifiers{};
+    gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
+    gchar* label = gtk_accelerator_get_label(key, modifiers);
+    if (!text.empty()) text += " / ";
+    text += label;
+    g_free(label);
+  }
+  return text;
+}
+
+Gtk::Label& label(const std::string& text, const char* style) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->set_xalign(0.0F);
+  label->get_style_context()->add_class(style);
+  return *label;
+}
+
 }  // namespace
 
 ShortcutsWindow::ShortcutsWindow(Gtk::Window& parent) {
@@ -40,23 +67,45 @@ ShortcutsWindow::ShortcutsWindow(Gtk::Window& parent) {
   set_title(tr(N_("Atalhos de teclado")));
   set_transient_for(parent);
   set_modal(true);
-  auto* section = Gtk::make_managed<Gtk::ShortcutsSection>();
-  section->property_section_name() = "main";
-  section->property_max_height() = 12;
+  set_resizable(false);
+  set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+
+  // One grid for every group, so that the keys and titles line up throughout.
+  auto* grid = Gtk::make_managed<Gtk::Grid>();
+  grid->set_row_spacing(8);
+  grid->set_column_spacing(32);
+  grid->set_margin_top(20);
+  grid->set_margin_bottom(24);
+  grid->set_margin_start(24);
+  grid->set_margin_end(24);
+  int row = 0;
   for (const Group& group : kGroups) {
-    auto* box = Gtk::make_managed<Gtk::ShortcutsGroup>();
-    box->property_title() = tr(group.title);
+    Gtk::Label& heading = label(tr(group.title), tk::css::kTitleSmall);
+    heading.get_style_context()->add_class(tk::css::kBold);
+    if (row > 0) heading.set_margin_top(12);
+    tk::setAccessibleRole(heading, ATK_ROLE_HEADING);
+    grid->attach(heading, 0, row++, 2, 1);
     for (const Shortcut& shortcut : group.shortcuts) {
-      auto* row = Gtk::make_managed<Gtk::ShortcutsShortcut>();
-      row->set_name(std::string("shortcut_") + shortcut.name);
-      row->property_accelerator() = shortcut.accelerator;
-      row->property_title() = tr(shortcut.title);
-      box->add(*row);
+      Gtk::Label& keys = label(keysLabel(shortcut.accelerator), tk::css::kBadge);
+      keys.set_name(std::string("shortcut_") + shortcut.name + "_keys");
+      keys.set_halign(Gtk::ALIGN_START);
+      Gtk::Label& title = label(tr(shortcut.title), tk::css::kBodyMedium);
+      title.set_name(std::string("shortcut_") + shortcut.name);
+      title.set_hexpand(true);
+      grid->attach(keys, 0, row);
+      grid->attach(title, 1, row++);
     }
-    section->add(*box);
   }
-  section->show_all();
-  add(*section);
+  grid->show_all();
+  add(*grid);
+}
+
+bool ShortcutsWindow::on_key_press_event(GdkEventKey* event) {
+  if (event->keyval == GDK_KEY_Escape) {
+    hide();
+    return true;
+  }
+  return Gtk::Window::on_key_press_event(event);
 }
 
 }  // namespace vdl

@@ -93,9 +93,7 @@ struct StandardKeys::Impl {
         // Built anew each time, so it shows the current language.
         releaseSource.disconnect();
         shortcuts = std::make_unique<ShortcutsWindow>(*window);
-        // A closed window goes at once (on the next turn: its own handler is
-        // still running); a hidden one left behind answers later theme changes
-        // with criticals.
+        // A closed window goes on the next turn (its own handler is still running).
         shortcuts->signal_hide().connect([this] {
           releaseSource.disconnect();
           releaseSource = Glib::signal_idle().connect([this] {

@@ -56,12 +56,6 @@ class StandardKeysGuiTest : public ::testing::Test {
   void TearDown() override { tk::runUntilComplete(SettingsController::instance().setLanguage("pt-PT")); }
 };
 
-std::string titleOf(const std::string& key) {
-  Gtk::Widget& widget = requireWidget(key);
-  Glib::ustring title;
-  widget.get_property("title", title);
-  return title;
-}
 
 TEST_F(StandardKeysGuiTest, ShortcutsWindowOpensInTheCurrentLanguage) {
   AppHarness app;
@@ -85,11 +79,13 @@ TEST_F(StandardKeysGuiTest, ShortcutsWindowOpensInTheCurrentLanguage) {
     auto& window = dynamic_cast<Gtk::Window&>(requireWidget("shortcuts_window"));
     EXPECT_EQ(window.get_title(), c.windowTitle);
     EXPECT_EQ(window.get_transient_for(), &app.window());
-    EXPECT_EQ(titleOf("shortcut_quit"), c.quitTitle);
+    EXPECT_EQ(widgetText("shortcut_quit"), c.quitTitle);
+    EXPECT_EQ(widgetText("shortcut_shortcuts_keys"), "Ctrl+? / F1");
     for (const char* key : {"shortcut_app_menu", "shortcut_shortcuts", "shortcut_back", "shortcut_close"}) {
       EXPECT_NE(findWidget(key), nullptr) << key;
     }
-    window.hide();
+    // Escape closes it, as it closes every dialog.
+    pressKey(window, GDK_KEY_Escape);
     ASSERT_TRUE(runUntil([] { return !isShown("shortcuts_window"); }));
   }
 }

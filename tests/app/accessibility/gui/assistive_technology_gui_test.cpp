@@ -13,6 +13,7 @@
 
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/drop_down.h"
 
 namespace vdl {
 namespace {
@@ -137,6 +138,19 @@ TEST_F(AssistiveTechnologyTest, SignInChoicesHomeAndSettingsWarnNothingAndNameEv
   (void)navigator().pushNamed("/settings");
   ASSERT_TRUE(waitForWidget("settings_save"));
   walkPage("settings");
+  // The shortcuts window, then a theme change: nothing left behind may answer it.
+  pressKey(_window, GDK_KEY_F1);
+  ASSERT_NE(waitForWidget("shortcuts_window"), nullptr);
+  runFor(200ms);
+  pressKey(dynamic_cast<Gtk::Window&>(requireWidget("shortcuts_window")), GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([] { return !isShown("shortcuts_window"); }));
+  runFor(100ms);
+  for (const auto& [shown, chosen] : {std::pair{"system", "dark"}, std::pair{"dark", "system"}}) {
+    auto* theme = dynamic_cast<tk::DropDown*>(findWidget(std::string("settings_theme_") + shown));
+    ASSERT_NE(theme, nullptr) << shown;
+    ASSERT_TRUE(theme->choose(chosen));
+    runFor(300ms);
+  }
   navigator().pop();
   ASSERT_TRUE(waitForRoute(home));
   walkPage("back at the profile home");
