@@ -27,12 +27,14 @@ struct OpenMenu {
   Choice chosen;
   SourceId finishing;
   bool finishScheduled = false;
+  sigc::connection anchorGone;
 };
 
 OpenMenu* gCurrent = nullptr;
 
 void finish(OpenMenu* open) {
   if (gCurrent == open) gCurrent = nullptr;
+  open->anchorGone.disconnect();
   open->result->complete(open->chosen);
   if (open->menu->get_attach_widget()) open->menu->detach();
   // Deleting inside the menu's own signal emission is unsafe: leave it to idle.
@@ -78,6 +80,16 @@ Gtk::MenuItem* makeItem(const MenuEntry& entry) {
   return item;
 }
 
+// The widget the menu is attached to: the anchor's nearest ancestor that is not
+// a button. GTK leaves a menu attached to a button out of the accessibility
+// tree (it expects the button to list it), so a screen reader would never see it.
+Gtk::Widget& attachTarget(Gtk::Widget& anchor) {
+  Gtk::Widget* target = &anchor;
+  while (target->get_parent() && (GTK_IS_BUTTON(target->gobj()) || GTK_IS_MENU_ITEM(target->gobj())))
+    target = target->get_parent();
+  return *target;
+}
+
 }  // namespace
 
 Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<MenuEntry> entries) {
@@ -87,6 +99,9 @@ Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<
   open->menu = std::make_unique<Gtk::Menu>();
   Gtk::Menu& menu = *open->menu;
   menu.set_name("vdl_popup_menu");
+  // Read as its button is ("Menu", "Idioma").
+  if (const char* name = atk_object_get_name(gtk_widget_get_accessible(anchor.gobj())))
+    setAccessibleName(menu, name);
   menu.get_style_context()->add_class(css::kMenu);
   for (const MenuEntry& entry : entries) {
     Gtk::MenuItem* item = makeItem(entry);
@@ -102,7 +117,11 @@ Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<
   menu.show_all();
   menu.signal_deactivate().connect([open] { scheduleFinish(open); });
   menu.signal_hide().connect([open] { scheduleFinish(open); });
-  menu.attach_to_widget(anchor);
+  menu.attach_to_widget(attachTarget(anchor));
+  // The anchor going away (its page closing) dismisses the menu.
+  open->anchorGone = anchor.signal_unmap().connect([open] {
+    if (open->menu->get_visible()) open->menu->popdown();
+  });
   gCurrent = open;
 
   auto result = open->result;
@@ -122,7 +141,11 @@ Task<std::optional<std::string>> showPopupMenu(Gtk::Widget& anchor, std::vector<
     menu.property_anchor_hints() = Gdk::ANCHOR_FLIP_Y | Gdk::ANCHOR_SLIDE | Gdk::ANCHOR_RESIZE;
     gtk_menu_popup_at_widget(menu.gobj(), anchor.gobj(), rightHalf ? GDK_GRAVITY_SOUTH_EAST : GDK_GRAVITY_SOUTH_WEST,
                              rightHalf ? GDK_GRAVITY_NORTH_EAST : GDK_GRAVITY_NORTH_WEST, trigger);
+    // Opened from the keyboard: the first entry is selected, so that the
+    // arrows start there and a screen reader reads it.
+    const bool byKeyboard = !trigger || trigger->type == GDK_KEY_PRESS || trigger->type == GDK_KEY_RELEASE;
     if (trigger) gdk_event_free(trigger);
+    if (byKeyboard && menu.get_visible()) gtk_menu_shell_select_first(GTK_MENU_SHELL(menu.gobj()), TRUE);
     // No pointer or keyboard grab (e.g. another grab is active): nothing opened.
     if (!menu.get_visible()) scheduleFinish(open);
   }

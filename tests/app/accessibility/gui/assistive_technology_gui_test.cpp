@@ -14,6 +14,7 @@
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "toolkit/core/gobject_ptr.h"
 #include "toolkit/ui/drop_down.h"
+#include "toolkit/ui/menu.h"
 
 namespace vdl {
 namespace {
@@ -134,6 +135,15 @@ TEST_F(AssistiveTechnologyTest, SignInChoicesHomeAndSettingsWarnNothingAndNameEv
   runFor(200ms);
   const std::string home = currentRoute();
   walkPage("profile home " + home);
+  // The app menu by keyboard: its first entry, the current company, is read.
+  pressKey(_window, GDK_KEY_F10);
+  ASSERT_TRUE(runUntil([] { return tk::currentPopupMenu() != nullptr && tk::currentPopupMenu()->get_mapped(); }));
+  runFor(300ms);
+  const std::string company = app().sessions()->selectedCompany()->companyName();
+  EXPECT_TRUE(runUntil([&] { return clientLog().find("FOCUS\tmenu item\t" + company) != std::string::npos; }))
+      << clientLog();
+  pressKey(dynamic_cast<Gtk::Window&>(*tk::currentPopupMenu()->get_toplevel()), GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([] { return tk::currentPopupMenu() == nullptr; }));
 
   (void)navigator().pushNamed("/settings");
   ASSERT_TRUE(waitForWidget("settings_save"));
