@@ -159,6 +159,8 @@ Gtk::Button* createMenuButton(MenuButtonOptions options) {
   button->set_image_from_icon_name(options.iconName, Gtk::ICON_SIZE_BUTTON);
   button->set_relief(Gtk::RELIEF_NONE);
   button->get_style_context()->add_class(css::kIconButton);
+  // Read as a button that opens a menu, not a plain push button.
+  setAccessibleRole(*button, ATK_ROLE_PUSH_BUTTON_MENU);
   if (options.tooltip.empty()) {
     bindBuiltinTooltip(*button, BuiltinText::showMenu);
   } else {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/focus_recovery.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator_internal.h"
 #include "toolkit/ui/page.h"
@@ -68,6 +69,7 @@ struct Navigator::Impl {
   sigc::connection focusOutConnection;
   sigc::connection buttonConnection;
   std::unique_ptr<detail::PageChangeGuard> inputGuard;
+  FocusRecovery focusRecovery{[this] { return currentBody(); }};
 
   Impl(Navigator& navigator, Options opts) : self(navigator), options(std::move(opts)) {
     overlay.set_name("vdl_navigator");
@@ -107,6 +109,7 @@ struct Navigator::Impl {
     if (toplevel == window) return;
     disconnectWindow();
     window = toplevel;
+    focusRecovery.attach(window);
     if (!window) return;
     window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
     keyConnection = window->signal_key_press_event().connect(
@@ -132,10 +135,20 @@ struct Navigator::Impl {
   }
 
   void disconnectWindow() {
+    focusRecovery.attach(nullptr);
     keyConnection.disconnect();
     keyReleaseConnection.disconnect();
     focusOutConnection.disconnect();
     buttonConnection.disconnect();
+  }
+
+  // The body of the page shown (the page itself when it has no scaffold).
+  Gtk::Widget* currentBody() {
+    if (entries.empty()) return nullptr;
+    Gtk::Widget& page = *entries.back().page;
+    Scaffold* scaffold = findScaffold(page);
+    Gtk::Widget* body = scaffold ? scaffold->body() : nullptr;
+    return body ? body : &page;
   }
 
   // True when the event belongs to this navigator: it is shown.

@@ -353,6 +353,24 @@ TEST_F(NavigatorTest, AKeyHeldOverAPageChangeDoesNotActOnTheNextPage) {
   ASSERT_TRUE(runUntil([&] { return names().size() == 1; }));
 }
 
+TEST_F(NavigatorTest, FocusDroppedByADisabledOrHiddenControlComesBack) {
+  navigator->pushNamed("/a");
+  runPending();
+  Gtk::Widget& pop = testing::requireWidget("pop:/a");
+  pop.grab_focus();
+  // Disabled while something runs: focus returns to it when it is enabled again.
+  pop.set_sensitive(false);
+  EXPECT_EQ(window.get_focus(), nullptr);
+  testing::runFor(250ms);
+  EXPECT_EQ(window.get_focus(), nullptr) << "nothing else takes it meanwhile";
+  pop.set_sensitive(true);
+  ASSERT_TRUE(runUntil([&] { return window.get_focus() == &pop; }));
+
+  // Hidden for good: the page's first control takes it.
+  pop.hide();
+  ASSERT_TRUE(runUntil([&] { return window.get_focus() == &testing::requireWidget("entry:/a"); }));
+}
+
 TEST_F(NavigatorTest, DestroyingTheNavigatorDisposesPagesAndCompletesPendingPushes) {
   std::optional<std::any> result;
   spawn(awaitResult(navigator->pushNamed("/a"), result));

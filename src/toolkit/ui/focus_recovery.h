@@ -1,0 +1,47 @@
+#pragma once
+// Hiding or disabling the focused control (a button that starts a load, a
+// field disabled while a request runs) leaves the window with no focus, and a
+// keyboard or screen-reader user is lost. The navigator watches for that and
+// gives focus back: to the same control once it can take it again, or, when it
+// is gone for good, to the first control of the page now shown.
+
+#include <functional>
+
+#include <glib.h>
+#include <sigc++/connection.h>
+
+#include "toolkit/core/gobject_ptr.h"
+
+namespace Gtk {
+class Widget;
+class Window;
+}  // namespace Gtk
+
+namespace vdl::tk {
+
+class FocusRecovery {
+ public:
+  // CURRENT_BODY: where the first control of the page shown is looked for.
+  explicit FocusRecovery(std::function<Gtk::Widget*()> currentBody);
+  FocusRecovery(const FocusRecovery&) = delete;
+  FocusRecovery& operator=(const FocusRecovery&) = delete;
+  ~FocusRecovery();
+
+  // Watches WINDOW (nothing when null), instead of the window watched before.
+  void attach(Gtk::Window* window);
+
+ private:
+  void onFocusChanged(Gtk::Widget* focus);
+  bool tryRestore();
+  void setWeak(gpointer& slot, gpointer widget);
+
+  std::function<Gtk::Widget*()> _currentBody;
+  Gtk::Window* _window = nullptr;
+  sigc::connection _setFocus;
+  gpointer _last = nullptr;     // weak: the control that had focus last
+  gpointer _dropped = nullptr;  // weak: the control whose focus was dropped
+  SourceId _retry;
+  int _attempts = 0;
+};
+
+}  // namespace vdl::tk
