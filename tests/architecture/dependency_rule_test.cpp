@@ -23,10 +23,6 @@ struct Pending {
 constexpr Pending kPending[] = {
     {"core/soap/soap_mob_transport.h", "features/auth/access_configuration.h",
      "the endpoint configuration moves below features/auth"},
-    {"features/session/memory_session_store.h", "features/auth/access_context.h",
-     "the access record moves into features/session"},
-    {"features/session/app_session_scope.h", "features/auth/access_context.h",
-     "the access record moves into features/session"},
 };
 
 bool isPending(const Include& include) {

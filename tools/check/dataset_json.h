@@ -13,7 +13,7 @@
 
 #include "core/xml/dataset_diagnostic.h"
 #include "core/xml/parsed_dataset.h"
-#include "features/auth/access_context.h"
+#include "features/session/access_context.h"
 #include "features/session/auth_diagnostic.h"
 
 namespace vdl {

@@ -144,7 +144,47 @@ ParsedDataset DatasetParser::parseElement(const xmlNode* root, MobileAction acti
         if (authorized) checkAuthorizedRow(row);
       });
 
-  // The RESULT row.
+  const DatasetRow& result = _result(rows);
+  const auto sequence = _integer(result, "Sequence", /*optional=*/true);
+  if (sequence && *sequence != 0) _contract(Code::resultSequenceInvalid, {DatasetField::sequence});
+  const bool success = _boolean(result, "Success");
+  const std::string resultCode = _required(result, "Code");
+  const auto itemCount = _integer(result, "ItemCount", /*optional=*/!expectsItems(action));
+  if (itemCount && *itemCount < 0) _contract(Code::itemCountInvalid, {DatasetField::itemCount});
+
+  std::vector<const DatasetRow*> items;
+  for (const DatasetRow& row : rows)
+    if (&row != &result) items.push_back(&row);
+  if (!items.empty() && (!success || !expectsItems(action)))
+    _contract(Code::errorWithItems, {DatasetField::success});
+  if (itemCount && *itemCount != static_cast<std::int64_t>(items.size()))
+    _contract(Code::itemCountMismatch, {DatasetField::itemCount});
+  if (authorized) _checkAuthorizedResult(root, result, success, resultCode, sequence.has_value());
+
+  ParsedDataset::Records records = _readItems(items, action);
+  std::optional<SessionValidation> sessionValidation;
+  std::optional<CatalogPagination> pagination;
+  switch (action) {
+    case MobileAction::validateSession:
+      sessionValidation.emplace(_sessionValidation(result, success));
+      break;
+    case MobileAction::listLerCodes:
+      pagination.emplace(_lerPagination(result, success, *itemCount, records.lerCodes));
+      break;
+    case MobileAction::listAuthorized:
+      _checkAuthorizedSequences(records.authorizedContexts);
+      break;
+    default:
+      break;
+  }
+
+  ActionResult actionResult(success, resultCode, _optional(result, "Message"), std::move(sessionValidation),
+                            pagination);
+  return ParsedDataset(std::move(actionResult), std::move(records));
+}
+
+// The one RESULT row.
+const DatasetRow& DatasetParser::_result(const std::vector<DatasetRow>& rows) {
   const DatasetRow* result = nullptr;
   std::size_t resultCount = 0;
   for (const DatasetRow& row : rows) {
@@ -154,42 +194,29 @@ ParsedDataset DatasetParser::parseElement(const xmlNode* root, MobileAction acti
     }
   }
   if (resultCount != 1) _contract(Code::resultCardinalityInvalid, {DatasetField::recordType});
+  return *result;
+}
 
-  const auto sequence = _integer(*result, "Sequence", /*optional=*/true);
-  if (sequence && *sequence != 0) _contract(Code::resultSequenceInvalid, {DatasetField::sequence});
-  const bool success = _boolean(*result, "Success");
-  const std::string resultCode = _required(*result, "Code");
-  const auto itemCount = _integer(*result, "ItemCount", /*optional=*/!expectsItems(action));
-  if (itemCount && *itemCount < 0) _contract(Code::itemCountInvalid, {DatasetField::itemCount});
+void DatasetParser::_checkAuthorizedResult(const xmlNode* root, const DatasetRow& result, bool success,
+                                           const std::string& resultCode, bool hasSequence) {
+  if (xml::hasAttributes(root)) _contract(Code::fieldStructureInvalid);
+  const std::string message = _required(result, "Message");
+  if (text::utf16Length(message) > 255 || text::utf16Length(resultCode) > 50) _contract(Code::fieldStructureInvalid);
+  if (!hasSequence) _contract(Code::resultSequenceInvalid);
+  if (success ? resultCode != "OK" : !contains(kAuthorizedRefusalCodes, resultCode))
+    _contract(Code::resultFieldEmpty);
+  for (const std::string_view name : kAuthorizedContextFields)
+    if (result.value(name)) _contract(Code::fieldStructureInvalid);
+}
 
-  std::vector<const DatasetRow*> items;
-  for (const DatasetRow& row : rows)
-    if (&row != result) items.push_back(&row);
-  if (!items.empty() && (!success || !expectsItems(action)))
-    _contract(Code::errorWithItems, {DatasetField::success});
-  if (itemCount && *itemCount != static_cast<std::int64_t>(items.size()))
-    _contract(Code::itemCountMismatch, {DatasetField::itemCount});
-
-  if (authorized) {
-    if (xml::hasAttributes(root)) _contract(Code::fieldStructureInvalid);
-    const std::string message = _required(*result, "Message");
-    if (text::utf16Length(message) > 255 || text::utf16Length(resultCode) > 50)
-      _contract(Code::fieldStructureInvalid);
-    if (!sequence) _contract(Code::resultSequenceInvalid);
-    if (success ? resultCode != "OK" : !contains(kAuthorizedRefusalCodes, resultCode))
-      _contract(Code::resultFieldEmpty);
-    for (const std::string_view name : kAuthorizedContextFields)
-      if (result->value(name)) _contract(Code::fieldStructureInvalid);
-  }
-
+ParsedDataset::Records DatasetParser::_readItems(const std::vector<const DatasetRow*>& items, MobileAction action) {
   ParsedDataset::Records records;
   std::unordered_set<std::int64_t> sequences;
   std::unordered_set<std::string> contextIds;
   const std::string_view itemType = itemRecordType(action).value_or("");
   for (const DatasetRow* item : items) {
     const DatasetRow& row = *item;
-    if (row.value("RecordType") != itemType)
-      _contract(Code::recordTypeInvalid, {DatasetField::recordType});
+    if (row.value("RecordType") != itemType) _contract(Code::recordTypeInvalid, {DatasetField::recordType});
     const std::int64_t itemSequence = *_integer(row, "Sequence");
     if (itemSequence < 1 || !sequences.insert(itemSequence).second)
       _contract(Code::itemSequenceInvalid, {DatasetField::sequence});
@@ -231,94 +258,83 @@ ParsedDataset DatasetParser::parseElement(const xmlNode* root, MobileAction acti
         records.catalogItems.emplace_back(*type, std::move(code), std::move(description));
         break;
       }
-      case MobileAction::listAuthorized: {
-        std::string contextId = _required(row, "ContextId");
-        if (!text::isNonZeroUuid(contextId) ||
-            !contextIds.insert(text::asciiLower(contextId)).second)
-          _contract(Code::itemFieldEmpty);
-        const std::string profileText = _required(row, "ProfileCode");
-        const auto profile = authorizedProfileFromCode(profileText);
-        if (!profile) _contract(Code::recordTypeInvalid);
-        auto functionCode = _optional(row, "FunctionCode");
-        if (*profile == AuthorizedProfile::transporter ? functionCode != "MANAGER"
-                                                       : functionCode.has_value())
-          _contract(Code::fieldStructureInvalid, {DatasetField::functionCode});
-        std::string description = _required(row, "ProfileDescription");
-        if (text::utf16Length(profileText) > 20 || text::utf16Length(description) > 100)
-          _contract(Code::fieldStructureInvalid);
-        if (_required(row, "RoleCode") != roleCode(*profile)) _contract(Code::fieldStructureInvalid);
-        if (!_boolean(row, "RequiresEntity")) _contract(Code::fieldStructureInvalid);
-        if (itemCode != "OK") _contract(Code::fieldStructureInvalid);
-        for (const std::string_view name : {"EntityDisplayName", "Message", "ItemCount"})
-          if (row.value(name)) _contract(Code::fieldStructureInvalid);
-        records.authorizedContexts.push_back(std::make_shared<const AuthorizedContext>(
-            itemSequence, std::move(contextId), *profile, std::move(description),
-            std::move(functionCode)));
+      case MobileAction::listAuthorized:
+        records.authorizedContexts.push_back(_authorizedContext(row, itemSequence, itemCode, contextIds));
         break;
-      }
       default:
-        break;  // validateSession has no items; the guide actions were refused above
+        break;  // validateSession has no items; the guide actions were refused before
     }
   }
+  return records;
+}
 
-  std::optional<SessionValidation> sessionValidation;
-  std::optional<CatalogPagination> pagination;
-  switch (action) {
-    case MobileAction::validateSession: {
-      const auto hours = _integer(*result, "LegacyExpiryRuleHours");
-      if (*hours < 1) _contract(Code::invalidNumber, {DatasetField::other});
-      auto companyCode = success ? std::optional<std::string>(_required(*result, "CompanyCode"))
-                                 : _optional(*result, "CompanyCode");
-      _date(*result, "StartedAt");
-      _date(*result, "LastActivityAt", /*required=*/success);
-      sessionValidation.emplace(std::move(companyCode));
-      break;
-    }
-    case MobileAction::listLerCodes: {
-      auto& codes = records.lerCodes;
-      std::stable_sort(codes.begin(), codes.end(),
-                       [](const LerCode& a, const LerCode& b) { return a.sequence() < b.sequence(); });
-      const std::int64_t page = *_integer(*result, "Page");
-      const std::int64_t pageSize = *_integer(*result, "PageSize");
-      const std::int64_t total = *_integer(*result, "TotalRecords");
-      const std::int64_t count = *itemCount;
-      std::vector<DatasetField> offending;
-      if (page < 1 || page > 1000000) offending.push_back(DatasetField::page);
-      if (pageSize < 1 || pageSize > 200) offending.push_back(DatasetField::pageSize);
-      if (total < 0) offending.push_back(DatasetField::totalRecords);
-      if (count > pageSize || count > total) offending.push_back(DatasetField::itemCount);
-      if (!offending.empty())
-        throw DatasetParseException(DatasetParseError::contract,
-                                    DatasetDiagnostic(Code::paginationRangeInvalid, offending));
-      if (success) {
-        const std::int64_t offset = (page - 1) * pageSize;
-        const std::int64_t expected = std::clamp<std::int64_t>(total - offset, 0, pageSize);
-        if (count != expected) _contract(Code::pageItemCountMismatch, {DatasetField::itemCount});
-        for (std::size_t k = 0; k < codes.size(); ++k)
-          if (codes[k].sequence() != offset + static_cast<std::int64_t>(k) + 1)
-            _contract(Code::lerSequenceMismatch, {DatasetField::sequence});
-      }
-      pagination.emplace(page, pageSize, total);
-      break;
-    }
-    case MobileAction::listAuthorized: {
-      auto& contexts = records.authorizedContexts;
-      std::stable_sort(contexts.begin(), contexts.end(),
-                       [](const AuthorizedContextPtr& a, const AuthorizedContextPtr& b) {
-                         return a->sequence() < b->sequence();
-                       });
-      for (std::size_t k = 0; k < contexts.size(); ++k)
-        if (contexts[k]->sequence() != static_cast<std::int64_t>(k) + 1)
-          _contract(Code::itemSequenceInvalid);
-      break;
-    }
-    default:
-      break;
+AuthorizedContextPtr DatasetParser::_authorizedContext(const DatasetRow& row, std::int64_t sequence,
+                                                       const std::string& itemCode,
+                                                       std::unordered_set<std::string>& contextIds) {
+  std::string contextId = _required(row, "ContextId");
+  if (!text::isNonZeroUuid(contextId) || !contextIds.insert(text::asciiLower(contextId)).second)
+    _contract(Code::itemFieldEmpty);
+  const std::string profileText = _required(row, "ProfileCode");
+  const auto profile = authorizedProfileFromCode(profileText);
+  if (!profile) _contract(Code::recordTypeInvalid);
+  auto functionCode = _optional(row, "FunctionCode");
+  if (*profile == AuthorizedProfile::transporter ? functionCode != "MANAGER" : functionCode.has_value())
+    _contract(Code::fieldStructureInvalid, {DatasetField::functionCode});
+  std::string description = _required(row, "ProfileDescription");
+  if (text::utf16Length(profileText) > 20 || text::utf16Length(description) > 100)
+    _contract(Code::fieldStructureInvalid);
+  if (_required(row, "RoleCode") != roleCode(*profile)) _contract(Code::fieldStructureInvalid);
+  if (!_boolean(row, "RequiresEntity")) _contract(Code::fieldStructureInvalid);
+  if (itemCode != "OK") _contract(Code::fieldStructureInvalid);
+  for (const std::string_view name : {"EntityDisplayName", "Message", "ItemCount"})
+    if (row.value(name)) _contract(Code::fieldStructureInvalid);
+  return std::make_shared<const AuthorizedContext>(sequence, std::move(contextId), *profile, std::move(description),
+                                                   std::move(functionCode));
+}
+
+SessionValidation DatasetParser::_sessionValidation(const DatasetRow& result, bool success) {
+  const auto hours = _integer(result, "LegacyExpiryRuleHours");
+  if (*hours < 1) _contract(Code::invalidNumber, {DatasetField::other});
+  auto companyCode =
+      success ? std::optional<std::string>(_required(result, "CompanyCode")) : _optional(result, "CompanyCode");
+  _date(result, "StartedAt");
+  _date(result, "LastActivityAt", /*required=*/success);
+  return SessionValidation(std::move(companyCode));
+}
+
+// Checks the page against its items and orders the codes by sequence.
+CatalogPagination DatasetParser::_lerPagination(const DatasetRow& result, bool success, std::int64_t itemCount,
+                                                std::vector<LerCode>& codes) {
+  std::stable_sort(codes.begin(), codes.end(),
+                   [](const LerCode& a, const LerCode& b) { return a.sequence() < b.sequence(); });
+  const std::int64_t page = *_integer(result, "Page");
+  const std::int64_t pageSize = *_integer(result, "PageSize");
+  const std::int64_t total = *_integer(result, "TotalRecords");
+  std::vector<DatasetField> offending;
+  if (page < 1 || page > 1000000) offending.push_back(DatasetField::page);
+  if (pageSize < 1 || pageSize > 200) offending.push_back(DatasetField::pageSize);
+  if (total < 0) offending.push_back(DatasetField::totalRecords);
+  if (itemCount > pageSize || itemCount > total) offending.push_back(DatasetField::itemCount);
+  if (!offending.empty())
+    throw DatasetParseException(DatasetParseError::contract, DatasetDiagnostic(Code::paginationRangeInvalid, offending));
+  if (success) {
+    const std::int64_t offset = (page - 1) * pageSize;
+    const std::int64_t expected = std::clamp<std::int64_t>(total - offset, 0, pageSize);
+    if (itemCount != expected) _contract(Code::pageItemCountMismatch, {DatasetField::itemCount});
+    for (std::size_t k = 0; k < codes.size(); ++k)
+      if (codes[k].sequence() != offset + static_cast<std::int64_t>(k) + 1)
+        _contract(Code::lerSequenceMismatch, {DatasetField::sequence});
   }
+  return CatalogPagination(page, pageSize, total);
+}
 
-  ActionResult actionResult(success, resultCode, _optional(*result, "Message"),
-                            std::move(sessionValidation), pagination);
-  return ParsedDataset(std::move(actionResult), std::move(records));
+// Orders the contexts by sequence, which must then run 1, 2, 3, ...
+void DatasetParser::_checkAuthorizedSequences(std::vector<AuthorizedContextPtr>& contexts) {
+  std::stable_sort(contexts.begin(), contexts.end(), [](const AuthorizedContextPtr& a, const AuthorizedContextPtr& b) {
+    return a->sequence() < b->sequence();
+  });
+  for (std::size_t k = 0; k < contexts.size(); ++k)
+    if (contexts[k]->sequence() != static_cast<std::int64_t>(k) + 1) _contract(Code::itemSequenceInvalid);
 }
 
 }  // namespace vdl

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "core/xml/dataset_diagnostic.h"
 #include "core/xml/dataset_reader.h"
@@ -54,6 +56,19 @@ class DatasetParser : public DatasetParserContract {
   [[noreturn]] static void _contract(DatasetDiagnosticCode code,
                                      std::initializer_list<DatasetField> fields = {});
   static void _noMixedText(const xmlNode* element);
+
+  // The steps of parseElement, in the order it runs them.
+  static const DatasetRow& _result(const std::vector<DatasetRow>& rows);
+  static void _checkAuthorizedResult(const xmlNode* root, const DatasetRow& result, bool success,
+                                     const std::string& resultCode, bool hasSequence);
+  static ParsedDataset::Records _readItems(const std::vector<const DatasetRow*>& items, MobileAction action);
+  static AuthorizedContextPtr _authorizedContext(const DatasetRow& row, std::int64_t sequence,
+                                                 const std::string& itemCode,
+                                                 std::unordered_set<std::string>& contextIds);
+  static SessionValidation _sessionValidation(const DatasetRow& result, bool success);
+  static CatalogPagination _lerPagination(const DatasetRow& result, bool success, std::int64_t itemCount,
+                                          std::vector<LerCode>& codes);
+  static void _checkAuthorizedSequences(std::vector<AuthorizedContextPtr>& contexts);
 };
 
 }  // namespace vdl

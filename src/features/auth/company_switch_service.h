@@ -10,7 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "features/auth/access_context.h"
+#include "features/session/access_context.h"
 #include "features/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 

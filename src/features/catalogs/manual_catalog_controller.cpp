@@ -7,6 +7,7 @@
 #include "core/localization/source_text.h"
 #include "core/text/text_rules.h"
 #include "core/xml/mobile_job_builder.h"
+#include "features/catalogs/catalog_call.h"
 
 namespace vdl {
 namespace {
@@ -137,37 +138,17 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
   _status = ManualCatalogStatus::loading;
   notifyListeners();
 
-  std::unique_ptr<MobClient> client;
-  try {
-    client = _clientFactory();
-  } catch (...) {
-    client.reset();
-  }
-  if (!client) {
-    if (_disposed) co_return;
-    _unavailable = true;
-    fail({MobFailureKind::unexpected});
-    co_return;
-  }
-
   MobCallParameters parameters;
   if (_catalog == ManualCatalog::ler) {
     parameters.search = _appliedSearch;
     parameters.page = page;
     parameters.pageSize = kLerPageSize;
   }
-  const auto trace = _trace;
-  std::optional<ParsedDataset> answer;
-  std::optional<MobFailureKind> failure;
-  try {
-    ParsedDataset received = co_await client->call(action(_catalog), std::move(parameters), trace);
-    answer.emplace(std::move(received));
-  } catch (const MobException& error) {
-    failure = error.kind();
-  } catch (...) {
-    failure = MobFailureKind::unexpected;
-  }
+  CatalogCallOutcome outcome = co_await callCatalog(_clientFactory, action(_catalog), std::move(parameters), _trace);
   if (_disposed) co_return;
+  if (outcome.unavailable) _unavailable = true;
+  const std::optional<MobFailureKind>& failure = outcome.failure;
+  std::optional<ParsedDataset>& answer = outcome.dataset;
 
   if (failure) {
     if (*failure == MobFailureKind::business) {

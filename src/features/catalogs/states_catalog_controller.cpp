@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/localization/source_text.h"
+#include "features/catalogs/catalog_call.h"
 
 namespace vdl {
 
@@ -72,33 +73,13 @@ tk::Task<void> StatesCatalogController::load() {
   _status = StatesCatalogStatus::loading;
   notifyListeners();
 
-  std::unique_ptr<MobClient> client;
-  try {
-    client = _clientFactory();
-  } catch (...) {
-    client.reset();
-  }
-  if (!client) {
-    if (_disposed) co_return;
-    _unavailable = true;
-    fail(MobFailureKind::unexpected, AuthDiagnosticStage::mobTransport, AuthDiagnosticCode::mobUnexpected);
-    co_return;
-  }
-
-  const auto trace = _trace;
-  std::optional<ParsedDataset> dataset;
-  std::optional<MobFailureKind> failure;
-  try {
-    // A named value: g++ 12 miscompiles a braced temporary passed to an awaited call.
-    MobCallParameters noParameters;
-    ParsedDataset answer = co_await client->call(MobileAction::listStates, std::move(noParameters), trace);
-    dataset.emplace(std::move(answer));
-  } catch (const MobException& error) {
-    failure = error.kind();
-  } catch (...) {
-    failure = MobFailureKind::unexpected;
-  }
+  // A named value: g++ 12 miscompiles a braced temporary passed to an awaited call.
+  MobCallParameters noParameters;
+  CatalogCallOutcome outcome = co_await callCatalog(_clientFactory, MobileAction::listStates, std::move(noParameters), _trace);
   if (_disposed) co_return;
+  if (outcome.unavailable) _unavailable = true;
+  const std::optional<MobFailureKind>& failure = outcome.failure;
+  const std::optional<ParsedDataset>& dataset = outcome.dataset;
 
   if (failure) {
     if (*failure == MobFailureKind::business) {

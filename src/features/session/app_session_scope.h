@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "features/auth/access_context.h"
+#include "features/session/access_context.h"
 #include "features/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 #include "toolkit/ui/scope.h"

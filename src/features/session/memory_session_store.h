@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/auth/access_context.h"
+#include "features/session/access_context.h"
 #include "features/authorization/authorized_context.h"
 #include "features/session/auth_session.h"
 #include "toolkit/core/listenable.h"

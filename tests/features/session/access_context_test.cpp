@@ -1,4 +1,4 @@
-#include "features/auth/access_context.h"
+#include "features/session/access_context.h"
 
 #include <gtest/gtest.h>
 
