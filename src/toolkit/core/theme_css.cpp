@@ -28,6 +28,10 @@ class CssWriter {
     _out += body;
     _out += "}\n";
   }
+  // A named colour GTK looks up itself (only in screen-wide CSS).
+  void defineColor(std::string_view name, const Color& color) {
+    _out += "@define-color " + std::string(name) + " " + color.css() + ";\n";
+  }
   // A rule for the scope element itself.
   void scopeRule(const std::string& body) { _out += "." + _scope + " {" + body + "}\n"; }
   bool scoped() const { return !_scope.empty(); }
@@ -262,6 +266,9 @@ std::string renderThemeCss(const ThemeData& theme, const ThemeCssOptions& option
     writeScreenRules(writer, theme, transition);
   }
   writeWidgetRules(writer, theme, transition);
+  // GTK 3 draws entry placeholders in this colour, else in a 50 % grey that
+  // reads at under 4:1 on white.
+  if (!writer.scoped()) writer.defineColor("placeholder_text_color", theme.scheme.onSurfaceVariant);
   return writer.take();
 }
 

@@ -48,6 +48,9 @@ TEST(ThemeCssTest, RulesUseTheThemesRolesAndOverrides) {
             std::string::npos);
   EXPECT_NE(declarationsOf(css, ".vdl-card").find("border-radius: 12px;"), std::string::npos);
   EXPECT_NE(declarationsOf(css, ".vdl-field-error").find("color: " + theme.scheme.error.css()), std::string::npos);
+  // Placeholders in the secondary text colour, not GTK's own grey.
+  EXPECT_NE(css.find("@define-color placeholder_text_color " + theme.scheme.onSurfaceVariant.css() + ";"),
+            std::string::npos);
 }
 
 TEST(ThemeCssTest, ScopedRulesOnlyApplyInsideTheScope) {
