@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtkmm/togglebutton.h>
 
+#include "toolkit/core/mnemonic.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 
@@ -190,7 +191,7 @@ DropDownField::DropDownField(const std::string& label, const std::string& iconNa
 }
 
 void DropDownField::setLabel(const std::string& label) {
-  _label.set_text(label);
+  _label.set_text_with_mnemonic(withMnemonic(label));
   _dropDown.setAccessibleLabel(label);
   _label.set_visible(!label.empty());
   _label.set_no_show_all(label.empty());

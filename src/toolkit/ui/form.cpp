@@ -2,6 +2,7 @@
 
 #include <atk/atk.h>
 
+#include "toolkit/core/mnemonic.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
@@ -66,7 +67,7 @@ FormField::FormField(const std::string& label)
 
 void FormField::setLabel(const std::string& label) {
   _labelText = label;
-  _floatingLabel.set_text(label);
+  _floatingLabel.set_text_with_mnemonic(withMnemonic(label));  // Alt + its first letter focuses the field
   setAccessibleName(_entry, label);
   updateFloating();
 }

@@ -2,13 +2,15 @@
 
 #include "core/localization/current_language.h"
 #include "core/localization/ui/translate.h"
+#include "toolkit/core/mnemonic.h"
 #include "toolkit/ui/listenable_binding.h"
 
 namespace vdl {
 
 LocalizedText::LocalizedText(std::string source) : LocalizedText(std::move(source), Options{}) {}
 
-LocalizedText::LocalizedText(std::string source, Options options) : _source(std::move(source)) {
+LocalizedText::LocalizedText(std::string source, Options options)
+    : _source(std::move(source)), _mnemonic(options.mnemonic) {
   auto style = get_style_context();
   for (const auto& styleClass : options.styleClasses) style->add_class(styleClass);
   set_xalign(options.xalign);
@@ -30,6 +32,12 @@ void LocalizedText::setSource(std::string source) {
   retranslate();
 }
 
-void LocalizedText::retranslate() { set_text(tr(_source)); }
+void LocalizedText::retranslate() {
+  if (_mnemonic) {
+    set_text_with_mnemonic(tk::withMnemonic(tr(_source)));
+  } else {
+    set_text(tr(_source));
+  }
+}
 
 }  // namespace vdl

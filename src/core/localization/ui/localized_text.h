@@ -23,6 +23,7 @@ class LocalizedText : public Gtk::Label {
     Gtk::Justification justify = Gtk::JUSTIFY_LEFT;
     int maxLines = 0;                         // 0: no limit; otherwise wraps and ends with "…"
     bool wrap = true;                         // false: one line, shortened with "…"
+    bool mnemonic = false;                    // a button's label: Alt + its first letter presses it
   };
 
   explicit LocalizedText(std::string source);
@@ -35,6 +36,7 @@ class LocalizedText : public Gtk::Label {
  private:
   void retranslate();
   std::string _source;
+  bool _mnemonic = false;
 };
 
 }  // namespace vdl

@@ -118,7 +118,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
 
   _remember = Gtk::make_managed<Gtk::CheckButton>();
   _remember->set_name("login_remember");
-  _rememberLabel = Gtk::make_managed<LocalizedText>(N_("Lembrar utilizador"));
+  _rememberLabel = Gtk::make_managed<LocalizedText>(N_("Lembrar utilizador"), LocalizedText::Options{.styleClasses = {}, .mnemonic = true});
   _remember->add(*_rememberLabel);
   _remember->signal_toggled().connect([this] {
     if (_remember->get_active() != _controller->rememberUsername()) {
@@ -146,7 +146,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("login_progress");
   _spinner->set_no_show_all(true);
-  _submitLabel = Gtk::make_managed<LocalizedText>(N_("Entrar"), LocalizedText::Options{.styleClasses = {}, .wrap = false});
+  _submitLabel = Gtk::make_managed<LocalizedText>(N_("Entrar"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
   submitContent->pack_start(*_spinner, Gtk::PACK_SHRINK);
   submitContent->pack_start(*_submitLabel, Gtk::PACK_SHRINK);
   _submit->add(*submitContent);

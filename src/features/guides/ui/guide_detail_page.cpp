@@ -109,7 +109,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
   _retryButton->set_halign(Gtk::ALIGN_START);
   _retryButton->get_style_context()->add_class(tk::css::kTonalButton);
   _retryButton->add(*Gtk::make_managed<LocalizedText>(N_("Tentar novamente"),
-                                                      LocalizedText::Options{.styleClasses = {}, .wrap = false}));
+                                                      LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
   _retryButton->set_no_show_all(true);
   _retryButton->get_child()->show();
   _retryButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });

@@ -82,7 +82,7 @@ Gtk::Button& textButton(const char* key, const char* source, const char* style) 
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_name(key);
   button->get_style_context()->add_class(style);
-  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false}));
+  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
   return *button;
 }
 
@@ -111,7 +111,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   column.pack_start(buildFilterPanel(), Gtk::PACK_SHRINK);
 
   _loadLabel = Gtk::make_managed<LocalizedText>(N_("Carregar guias"),
-                                                LocalizedText::Options{.styleClasses = {}, .wrap = false});
+                                                LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
   _loadButton = &iconTextButton("load_guides", "view-refresh-symbolic", *_loadLabel, tk::css::kFilledButton);
   _loadButton->set_halign(Gtk::ALIGN_START);
   _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
@@ -178,7 +178,7 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
   content->set_margin_top(10);
 
   auto* statesLabel = Gtk::make_managed<LocalizedText>(N_("Carregar estados"),
-                                                       LocalizedText::Options{.styleClasses = {}, .wrap = false});
+                                                       LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
   _loadStatesButton = &iconTextButton("load_filter_states", "view-list-symbolic", *statesLabel, tk::css::kTonalButton);
   _loadStatesButton->set_halign(Gtk::ALIGN_START);
   _loadStatesButton->signal_clicked().connect([this] { tk::spawn(_controller->loadStates()); });

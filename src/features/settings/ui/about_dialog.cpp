@@ -57,7 +57,7 @@ Gtk::Widget& createAboutButton() {
   icon->set_from_icon_name("help-about-symbolic", Gtk::ICON_SIZE_BUTTON);
   content->pack_start(*icon, Gtk::PACK_SHRINK);
   content->pack_start(*Gtk::make_managed<LocalizedText>(N_("Acerca do Verdalo"),
-                                                        LocalizedText::Options{.styleClasses = {}, .wrap = false}),
+                                                        LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
                       Gtk::PACK_SHRINK);
   button->add(*content);
   button->show_all();

@@ -52,6 +52,18 @@ TEST_F(SignInGuiTest, KeyboardMovesToPasswordAndSubmits) {
   EXPECT_TRUE(waitForRoute("/authorization/contexts"));
 }
 
+TEST_F(SignInGuiTest, AltAndAFirstLetterReachTheFieldsAndSignIn) {
+  // "Palavra-passe", "Utilizador", "Entrar": each label's first letter.
+  pressKey(_window, GDK_KEY_p, GDK_MOD1_MASK);
+  EXPECT_TRUE(requireWidget("login_password").has_focus());
+  pressKey(_window, GDK_KEY_u, GDK_MOD1_MASK);
+  EXPECT_TRUE(requireWidget("login_username").has_focus());
+  enterText("login_username", "ana.silva");
+  enterText("login_password", "ana.demo");
+  pressKey(_window, GDK_KEY_e, GDK_MOD1_MASK);
+  EXPECT_TRUE(waitForRoute("/authorization/contexts"));
+}
+
 TEST_F(SignInGuiTest, RefusedSignInKeepsUsernameAndEmptiesPassword) {
   signIn("ana.silva", "wrong");
   ASSERT_TRUE(runUntil([] { return isShown("login_message"); }, 20s));
