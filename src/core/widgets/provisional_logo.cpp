@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 
 namespace vdl {
 
@@ -18,6 +19,7 @@ ProvisionalLogo::ProvisionalLogo() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
   // Centred by packing, not by expand flags: those would pass up to the page
   // column and open a gap under the logo that grows with the window.
   tile->pack_start(*symbol, Gtk::PACK_EXPAND_WIDGET);
+  tk::setAccessibleRole(*symbol, ATK_ROLE_REDUNDANT_OBJECT);  // decoration: the brand name is read
   pack_start(*tile, Gtk::PACK_SHRINK);
 
   // A brand name: shown as is in every language.

@@ -24,4 +24,9 @@ void setAccessibleRole(Gtk::Widget& widget, AtkRole role);
 // and the name a screen reader reads are the same text.
 void setIconControlText(Gtk::Widget& widget, const std::string& text);
 
+// From now on, an image shown without an accessible name is decorative: it is
+// marked as a redundant object, which screen readers skip. An image that means
+// something gets a name (setAccessibleName) before it is shown. Idempotent.
+void treatUnnamedImagesAsDecorative();
+
 }  // namespace vdl::tk

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/focus_recovery.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator_internal.h"
@@ -246,6 +247,7 @@ struct Navigator::Impl {
 };
 
 Navigator::Navigator(Options options) : _impl(std::make_unique<Impl>(*this, std::move(options))) {
+  treatUnnamedImagesAsDecorative();
   if (!_impl->options.initialRoute.empty()) pushNamed(_impl->options.initialRoute);
 }
 

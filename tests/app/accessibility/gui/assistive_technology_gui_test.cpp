@@ -45,6 +45,13 @@ void collectUnnamed(GtkWidget* widget, std::vector<std::string>& unnamed) {
   if (!gtk_widget_get_mapped(widget)) return;
   const bool control = gtk_widget_get_can_focus(widget) && gtk_widget_is_sensitive(widget) && !GTK_IS_WINDOW(widget);
   const bool busy = GTK_IS_SPINNER(widget) || GTK_IS_PROGRESS_BAR(widget);
+  // An image is described or left out of the tree as decoration.
+  if (GTK_IS_IMAGE(widget)) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    const char* name = atk_object_get_name(accessible);
+    if ((!name || !*name) && atk_object_get_role(accessible) != ATK_ROLE_REDUNDANT_OBJECT)
+      unnamed.push_back(std::string("image ") + gtk_widget_get_name(widget));
+  }
   if (control || busy) {
     const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));
     if (!name || !*name)
