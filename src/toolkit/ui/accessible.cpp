@@ -2,11 +2,64 @@
 
 #include <gtkmm/widget.h>
 
+#include <cstdint>
+#include <map>
+
 namespace vdl::tk {
 
 namespace {
 
 AtkObject* accessibleOf(Gtk::Widget& widget) { return gtk_widget_get_accessible(widget.gobj()); }
+
+// The extra states of a widget, one bit per AtkStateType, kept on the widget.
+constexpr const char* kExtraStatesKey = "vdl-extra-atk-states";
+
+std::uint64_t extraStates(GtkWidget* widget) {
+  return reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(widget), kExtraStatesKey));
+}
+
+// GTK 3 computes states in each accessible class's ref_state_set and offers
+// no call to add one, so the classes that need one get their function wrapped
+// (once per class): it asks the original, then adds the widget's extra states.
+using StateFunction = AtkStateSet* (*)(AtkObject*);
+
+std::map<GType, StateFunction>& originalStateFunctions() {
+  static std::map<GType, StateFunction> functions;
+  return functions;
+}
+
+AtkStateSet* refStateSetWithExtras(AtkObject* accessible);
+
+// The wrapped function of the accessible's class, or of the nearest wrapped
+// ancestor class (a class made after the wrap inherits the wrapper).
+StateFunction originalStateFunction(GType type) {
+  const auto& originals = originalStateFunctions();
+  for (GType each = type; each; each = g_type_parent(each)) {
+    if (const auto found = originals.find(each); found != originals.end()) return found->second;
+  }
+  return nullptr;
+}
+
+AtkStateSet* refStateSetWithExtras(AtkObject* accessible) {
+  const StateFunction original = originalStateFunction(G_OBJECT_TYPE(accessible));
+  AtkStateSet* states = original ? original(accessible) : atk_state_set_new();
+  GtkWidget* widget = GTK_IS_ACCESSIBLE(accessible) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+  if (!widget || !states) return states;
+  const std::uint64_t extras = extraStates(widget);
+  for (int state = 0; state < 64; ++state)
+    if (extras & (std::uint64_t{1} << state)) atk_state_set_add_state(states, static_cast<AtkStateType>(state));
+  return states;
+}
+
+void wrapStateFunction(AtkObject* accessible) {
+  const GType type = G_OBJECT_TYPE(accessible);
+  auto& originals = originalStateFunctions();
+  if (originals.contains(type)) return;
+  auto* klass = ATK_OBJECT_CLASS(g_type_class_peek(type));
+  if (klass->ref_state_set == refStateSetWithExtras) return;  // inherited from a wrapped class
+  originals.emplace(type, klass->ref_state_set);
+  klass->ref_state_set = refStateSetWithExtras;
+}
 
 }  // namespace
 
@@ -19,6 +72,18 @@ void setAccessibleDescription(Gtk::Widget& widget, const std::string& descriptio
 }
 
 void setAccessibleRole(Gtk::Widget& widget, AtkRole role) { atk_object_set_role(accessibleOf(widget), role); }
+
+void setAccessibleState(Gtk::Widget& widget, AtkStateType state, bool on) {
+  if (state <= ATK_STATE_INVALID || static_cast<int>(state) >= 64) return;
+  AtkObject* accessible = accessibleOf(widget);
+  wrapStateFunction(accessible);
+  const std::uint64_t bit = std::uint64_t{1} << static_cast<int>(state);
+  const std::uint64_t before = extraStates(widget.gobj());
+  const std::uint64_t after = on ? (before | bit) : (before & ~bit);
+  if (after == before) return;
+  g_object_set_data(G_OBJECT(widget.gobj()), kExtraStatesKey, reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(after)));
+  atk_object_notify_state_change(accessible, state, on);
+}
 
 void setIconControlText(Gtk::Widget& widget, const std::string& text) {
   widget.set_tooltip_text(text);

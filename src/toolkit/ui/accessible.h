@@ -20,6 +20,11 @@ void setAccessibleName(Gtk::Widget& widget, const std::string& name);
 void setAccessibleDescription(Gtk::Widget& widget, const std::string& description);
 void setAccessibleRole(Gtk::Widget& widget, AtkRole role);
 
+// Adds or removes a state GTK does not set itself (ATK_STATE_INVALID_ENTRY on
+// a field in error, ATK_STATE_HAS_POPUP on a button that opens a menu), and
+// tells assistive technology at once.
+void setAccessibleState(Gtk::Widget& widget, AtkStateType state, bool on);
+
 // For a control that shows only an icon: the tooltip a sighted user hovers for
 // and the name a screen reader reads are the same text.
 void setIconControlText(Gtk::Widget& widget, const std::string& text);

@@ -119,6 +119,7 @@ void FormField::setError(const std::optional<std::string>& message) {
   _message.set_visible(message.has_value());
   // The entry itself carries the error too, read when focus comes back to it.
   setAccessibleDescription(_entry, message.value_or(""));
+  setAccessibleState(_entry, ATK_STATE_INVALID_ENTRY, message.has_value());
   updateBoxClasses();
 }
 

@@ -161,6 +161,7 @@ Gtk::Button* createMenuButton(MenuButtonOptions options) {
   button->get_style_context()->add_class(css::kIconButton);
   // Read as a button that opens a menu, not a plain push button.
   setAccessibleRole(*button, ATK_ROLE_PUSH_BUTTON_MENU);
+  setAccessibleState(*button, ATK_STATE_HAS_POPUP, true);
   if (options.tooltip.empty()) {
     bindBuiltinTooltip(*button, BuiltinText::showMenu);
   } else {

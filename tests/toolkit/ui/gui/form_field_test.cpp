@@ -82,12 +82,21 @@ TEST_F(FormTest, ValidateShowsEveryMessageAndFocusesTheFirstInvalidField) {
 TEST_F(FormTest, EditingRemovesTheMessageAndReportsTheText) {
   std::vector<std::string> edits;
   _port->onChanged([&](const std::string& text) { edits.push_back(text); });
+  // Assistive technology reads the field as invalid exactly while it shows an error.
+  const auto invalid = [this] {
+    AtkStateSet* states = atk_object_ref_state_set(gtk_widget_get_accessible(GTK_WIDGET(_port->entry().gobj())));
+    const bool result = atk_state_set_contains_state(states, ATK_STATE_INVALID_ENTRY);
+    g_object_unref(states);
+    return result;
+  };
   _port->setText("0");  // programmatic: not an edit
   EXPECT_FALSE(_form.validate());
   EXPECT_TRUE(hasClass(*_port->get_children().front(), css::kError));
+  EXPECT_TRUE(invalid());
   _port->entry().set_text("9100");  // as typed
   EXPECT_EQ(_port->error(), std::nullopt);
   EXPECT_FALSE(hasClass(*_port->get_children().front(), css::kError));
+  EXPECT_FALSE(invalid());
   EXPECT_EQ(edits, std::vector<std::string>{"9100"});
 
   _port->setError("Configurações guardadas.");

@@ -97,6 +97,12 @@ TEST_F(MenuTest, MenuButtonBuildsEntriesOnEveryOpenAndReportsTheChoice) {
   _window.show_all();
   ASSERT_TRUE(runUntil([&] { return button->get_realized(); }));
   EXPECT_EQ(button->get_tooltip_text(), "Show menu");
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(button->gobj()));
+  EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_PUSH_BUTTON_MENU);
+  AtkStateSet* states = atk_object_ref_state_set(accessible);
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_HAS_POPUP));
+  EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSABLE)) << "GTK's own states stay";
+  g_object_unref(states);
   setLocale("de");
   EXPECT_EQ(button->get_tooltip_text(), "Menü anzeigen");
 
