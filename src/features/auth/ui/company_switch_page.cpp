@@ -14,6 +14,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/pulsing_progress_bar.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator.h"
@@ -43,10 +44,10 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   _back = &scaffold->appBar().backButton();
 
   auto* column = &pageColumn(12);
-  column->pack_start(*Gtk::make_managed<LocalizedText>(
-                         N_("Escolha a empresa para continuar"),
-                         LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}}),
-                     Gtk::PACK_SHRINK);
+  auto* heading = Gtk::make_managed<LocalizedText>(N_("Escolha a empresa para continuar"),
+                                                   LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}});
+  tk::setAccessibleRole(*heading, ATK_ROLE_HEADING);
+  column->pack_start(*heading, Gtk::PACK_SHRINK);
   auto* single = Gtk::make_managed<LocalizedText>(
       N_("Só existe uma empresa disponível neste acesso."),
       LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}});

@@ -71,6 +71,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   column->pack_start(*logo, Gtk::PACK_SHRINK);
   auto& title = text(N_("Verdalo"), {tk::css::kHeadlineMedium, tk::css::kBold, tk::css::kPrimaryText});
   title.set_margin_top(12);
+  tk::setAccessibleRole(title, ATK_ROLE_HEADING);
   column->pack_start(title, Gtk::PACK_SHRINK);
   auto& subtitle = text(N_("Acesso ao sistema"), {tk::css::kBodyLarge, tk::css::kOnSurfaceVariant});
   subtitle.set_margin_bottom(12);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/localization/ui/accessible_text.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
@@ -98,6 +99,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   auto* heading = Gtk::make_managed<LocalizedText>(N_("Perfis autorizados"),
                                                    LocalizedText::Options{.styleClasses = {tk::css::kTitleMedium}});
   heading->set_margin_top(12);
+  tk::setAccessibleRole(*heading, ATK_ROLE_HEADING);
   column->pack_start(*heading, Gtk::PACK_SHRINK);
 
   _loadButton = Gtk::make_managed<Gtk::Button>();

@@ -292,6 +292,7 @@ void ManualCatalogPage::fillGroupsAndFlows(const ParsedDataset& dataset) {
   for (const Section& section : sections) {
     auto& heading = bodyText(std::string(section.key) + "_section", section.title, {tk::css::kTitleMedium});
     heading.set_margin_top(8);
+    tk::setAccessibleRole(heading, ATK_ROLE_HEADING);
     _result->pack_start(heading, Gtk::PACK_SHRINK);
     if (section.items.empty()) {
       _result->pack_start(bodyText(std::string(section.key) + "_empty", section.emptyText, {tk::css::kBodyMedium}),

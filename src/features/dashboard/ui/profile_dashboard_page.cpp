@@ -16,6 +16,7 @@
 #include "shared/widgets/profile_style.h"
 #include "shared/widgets/widget_css.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator.h"
@@ -104,6 +105,7 @@ void ProfileDashboardPage::rebuild() {
   auto* title = Gtk::make_managed<LocalizedText>(
       style.title, LocalizedText::Options{.styleClasses = {tk::css::kTitleLarge, tk::css::kBold}});
   styleOnly(*title, " color: " + readableAccentText(accent).css() + ";");
+  tk::setAccessibleRole(*title, ATK_ROLE_HEADING);
   texts->pack_start(*title, Gtk::PACK_SHRINK);
   texts->pack_start(*Gtk::make_managed<LocalizedText>(
                         style.homeText, LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurface}}),

@@ -21,6 +21,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/widget_disposal.h"
 
@@ -83,6 +84,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
   Gtk::Box& column = pageColumn(12);
   _profileLabel = Gtk::make_managed<Gtk::Label>();
   _profileLabel->set_name("current_guide_profile");
+  tk::setAccessibleRole(*_profileLabel, ATK_ROLE_HEADING);
   _profileLabel->set_xalign(0.0F);
   _profileLabel->get_style_context()->add_class(tk::css::kTitleMedium);
   _profileLabel->get_style_context()->add_class(tk::css::kBold);

@@ -105,6 +105,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   Gtk::Box& column = pageColumn(12);
   _profileLabel = &plainLabel({tk::css::kTitleMedium, tk::css::kBold});
   _profileLabel->set_name("current_guide_profile");
+  tk::setAccessibleRole(*_profileLabel, ATK_ROLE_HEADING);
   column.pack_start(*Gtk::make_managed<NeutralPageHeader>(
                         "x-office-document-symbolic", N_("Guias locais. A consulta não utiliza APA."), _profileLabel),
                     Gtk::PACK_SHRINK);

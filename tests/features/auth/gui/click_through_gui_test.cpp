@@ -40,6 +40,16 @@ TEST_F(ClickThroughGuiTest, DoubleClickOnCancelLeavesTheLoginAlone) {
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"}) << "no settings over the login";
 }
 
+TEST_F(ClickThroughGuiTest, DoubleClickOnSairLeavesTheLoginAlone) {
+  signIn("ana.silva", "ana.demo");
+  ASSERT_TRUE(waitForRoute("/authorization/contexts"));
+  ASSERT_TRUE(waitForWidget("logout"));
+  clickWithPointer("logout", 2);
+  ASSERT_TRUE(waitForRoute("/"));
+  runPending();
+  EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"}) << "no settings over the login";
+}
+
 TEST_F(ClickThroughGuiTest, DoubleClickOnAContextCardStaysOnItsHome) {
   signIn("ana.silva", "ana.demo");
   ASSERT_TRUE(waitForRoute("/authorization/contexts"));
