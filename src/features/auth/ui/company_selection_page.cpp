@@ -73,8 +73,9 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
     co_return false;
   });
   // Left unfinished (not by a choice): the sign-in is dropped.
-  onLeave([this] {
-    if (!_moved) _sessions->clear();
+  // Values, not the page: a leave action may run after the page is gone.
+  onLeave([moved = _moved, sessions = _sessions] {
+    if (!*moved) sessions->clear();
   });
 }
 
@@ -93,7 +94,7 @@ void CompanySelectionPage::select(const AccessContextPtr& company) {
                       AuthDiagnosticCode::contextSelected);
   if (hasLeft()) return;
   _diagnostic->finish();
-  _moved = true;
+  *_moved = true;
   auto done = tk::Navigator::of(*this).pushReplacementNamed("/authorization/contexts");
   (void)done;
 }

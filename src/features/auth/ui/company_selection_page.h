@@ -36,7 +36,7 @@ class CompanySelectionPage : public tk::Page {
   std::shared_ptr<AuthDiagnostic> _diagnostic;
   std::vector<Gtk::Button*> _buttons;
   bool _leaving = false;
-  bool _moved = false;
+  std::shared_ptr<bool> _moved = std::make_shared<bool>(false);
 };
 
 }  // namespace vdl

@@ -141,13 +141,14 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, std::shared_pt
   // Held across the waits: the page may close meanwhile.
   const auto sessions = page->_sessions;
   const auto validateCompany = page->_validateCompany;
+  const auto service = page->_service;
   CompanySwitchService::Validator validate = [validateCompany](AccessContextPtr access) -> tk::Task<bool> {
     if (!validateCompany || !*validateCompany) co_return false;
     co_return co_await (*validateCompany)(std::move(access));
   };
   std::optional<CompanySwitchOutcome> outcome;
   try {
-    outcome = co_await page->_service.switchTo(*sessions, std::move(company), std::move(validate));
+    outcome = co_await service->switchTo(*sessions, std::move(company), std::move(validate));
   } catch (const std::exception&) {
     outcome.reset();
   }

@@ -43,7 +43,8 @@ class CompanySwitchPage : public tk::Page {
 
   std::shared_ptr<MemorySessionStore> _sessions;
   std::shared_ptr<const AppSessionScope::ValidateCompany> _validateCompany;
-  CompanySwitchService _service;
+  // Shared with a switch in flight, which may outlive the page.
+  std::shared_ptr<CompanySwitchService> _service = std::make_shared<CompanySwitchService>();
   Gtk::Box* _entries = nullptr;
   Gtk::Widget* _single = nullptr;
   Gtk::Widget* _back = nullptr;  // the app bar's back button, refused while a switch runs

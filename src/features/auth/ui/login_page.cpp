@@ -167,9 +167,11 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   show_all();
 
   // Closing the page leaves nothing typed behind.
-  onLeave([this] {
-    _username->setText("");
-    _password->setText("");
+  // The fields, not the page: a leave action may run from ~Page, when the
+  // page's own members are gone but its child widgets are not yet.
+  onLeave([username = _username, password = _password] {
+    username->setText("");
+    password->setText("");
   });
   _controller->addListener([this] { update(); });
   update();
