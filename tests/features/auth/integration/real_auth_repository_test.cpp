@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "build_config.h"
@@ -206,10 +207,14 @@ TEST_F(SignInTest, RepositoryOutlivesItsOwnerWhileSigningIn) {
 
 TEST_F(SignInTest, ThePasswordAppearsInNoLogLine) {
   // Every GLib log line, debug included, of a whole sign-in is captured.
+  // The scripted server logs from its own thread: the capture is locked.
   static std::string* captured = new std::string();
+  static std::mutex* lock = new std::mutex();
   g_setenv("G_MESSAGES_DEBUG", "all", TRUE);
+  g_log_set_debug_enabled(TRUE);
   g_log_set_writer_func(
       [](GLogLevelFlags, const GLogField* fields, gsize count, gpointer) {
+        const std::lock_guard<std::mutex> guard(*lock);
         for (gsize i = 0; i < count; ++i) {
           if (fields[i].length < 0) *captured += static_cast<const char*>(fields[i].value);
           *captured += '\n';
@@ -222,6 +227,7 @@ TEST_F(SignInTest, ThePasswordAppearsInNoLogLine) {
   EXPECT_TRUE(signIn().success());
   server.reply({.status = 500, .body = ""});
   EXPECT_FALSE(signIn().success());
+  const std::lock_guard<std::mutex> guard(*lock);
   EXPECT_NE(captured->find("capture check"), std::string::npos);
   EXPECT_EQ(captured->find("pa<ss"), std::string::npos);
   EXPECT_EQ(captured->find("pa&lt;ss"), std::string::npos);
