@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/verdalo_app.h"
+#include "app_bench.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "support/sandbox_process.h"
 #include "toolkit/ui/container_app_host.h"
@@ -39,27 +40,10 @@ constexpr const char* kPassword = "rui.demo";
 constexpr const char* kFirstCompany = "510482391";
 constexpr const char* kSecondCompany = "507918264";
 
-double residentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0;
-  long resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "company_switch_memory: %s\n", what.c_str());
-  std::exit(1);
-}
-
-std::string currentRoute(vdl::VerdaloApp& app) {
-  const vdl::tk::Route* route = app.navigator().current();
-  return route ? route->name() : "";
-}
-
-void waitForRoute(vdl::VerdaloApp& app, const std::string& name) {
-  if (!driver::runUntil([&] { return currentRoute(app) == name; }, 20s)) fail("never reached " + name);
-}
+using vdl::bench::currentRoute;
+using vdl::bench::fail;
+using vdl::bench::residentMiB;
+using vdl::bench::waitForRoute;
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/verdalo_app.h"
+#include "app_bench.h"
 #include "bare_guide_request.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "support/sandbox_process.h"
@@ -51,27 +52,10 @@ constexpr int kLastPage = (kTotal + 24) / 25;
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double residentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0;
-  long resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "guide_list_paging: %s\n", what.c_str());
-  std::exit(1);
-}
-
-std::string currentRoute(vdl::VerdaloApp& app) {
-  const vdl::tk::Route* route = app.navigator().current();
-  return route ? route->name() : "";
-}
-
-void waitForRoute(vdl::VerdaloApp& app, const std::string& name) {
-  if (!driver::runUntil([&] { return currentRoute(app) == name; }, 20s)) fail("never reached " + name);
-}
+using vdl::bench::currentRoute;
+using vdl::bench::fail;
+using vdl::bench::residentMiB;
+using vdl::bench::waitForRoute;
 
 std::vector<Gtk::Widget*> visibleCards() {
   std::vector<Gtk::Widget*> out;
