@@ -20,11 +20,11 @@ AccessContextPtr selectedCompany(const AppSessionScope* scope) {
   return scope && scope->sessions ? scope->sessions->selectedCompany() : nullptr;
 }
 
-tk::Task<void> act(Gtk::Widget* anchor, std::shared_ptr<bool> alive, std::string value) {
+tk::Task<void> act(Gtk::Widget* anchor, tk::Lifetime::Watch watch, std::string value) {
   tk::Navigator* navigator = tk::Navigator::maybeOf(*anchor);
   if (!navigator) co_return;
   if (value == kSettingsEntry) co_await navigator->pushNamed("/settings");
-  if (!*alive || !anchor->get_mapped()) co_return;
+  if (watch.ended() || !anchor->get_mapped()) co_return;
   // Read again after the wait: the page around the button may have changed it.
   const AppSessionScope* scope = AppSessionScope::maybeOf(*anchor);
   if (!scope || !scope->sessions) co_return;
@@ -32,7 +32,7 @@ tk::Task<void> act(Gtk::Widget* anchor, std::shared_ptr<bool> alive, std::string
     co_await navigator->pushNamed("/companies/switch", scope->validateCompany);
   } else if (value == kLogoutEntry) {
     scope->sessions->clear();
-    if (!*alive || !anchor->get_mapped()) co_return;
+    if (watch.ended() || !anchor->get_mapped()) co_return;
     auto done = navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
     (void)done;
   }
@@ -58,11 +58,11 @@ AppMenuButton::AppMenuButton() {
   tk::MenuButtonOptions options;
   options.iconName = "view-more-symbolic";
   options.tooltip = tr(N_("Menu"));
-  options.entries = [this, alive = _alive] {
-    return appMenuEntries(*alive ? AppSessionScope::maybeOf(*this) : nullptr);
+  options.entries = [this, watch = _lifetime.watch()] {
+    return appMenuEntries(watch.ended() ? nullptr : AppSessionScope::maybeOf(*this));
   };
-  options.onSelected = [this, alive = _alive](const std::string& value) {
-    if (*alive) choose(value);
+  options.onSelected = [this, watch = _lifetime.watch()](const std::string& value) {
+    if (!watch.ended()) choose(value);
   };
   _button = tk::createMenuButton(std::move(options));
   _button->set_name("app_menu");
@@ -71,10 +71,10 @@ AppMenuButton::AppMenuButton() {
   bindIconControlText(*_button, N_("Menu"));
 }
 
-AppMenuButton::~AppMenuButton() { *_alive = false; }
+AppMenuButton::~AppMenuButton() { _lifetime.end(); }
 
 void AppMenuButton::choose(const std::string& value) {
-  if (value == kSettingsEntry || value == kCompanyEntry || value == kLogoutEntry) tk::spawn(act(this, _alive, value));
+  if (value == kSettingsEntry || value == kCompanyEntry || value == kLogoutEntry) tk::spawn(act(this, _lifetime.watch(), value));
 }
 
 }  // namespace vdl

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/lifetime.h"
 #include "toolkit/ui/menu.h"
 
 namespace Gtk {
@@ -32,7 +33,7 @@ class AppMenuButton : public Gtk::Box {
   void choose(const std::string& value);
 
   Gtk::Button* _button = nullptr;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  tk::Lifetime _lifetime;
 };
 
 }  // namespace vdl

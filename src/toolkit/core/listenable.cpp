@@ -5,7 +5,7 @@
 
 namespace vdl::tk {
 
-Listenable::~Listenable() { *_alive = false; }
+Listenable::~Listenable() { _lifetime.end(); }
 
 Listenable::ListenerId Listenable::addListener(std::function<void()> listener) {
   const ListenerId id = _nextId++;
@@ -20,10 +20,9 @@ void Listenable::removeListener(ListenerId id) {
 void Listenable::notifyListeners() {
   const std::vector<Entry> round = _listeners;
   // A listener may destroy this object; stop as soon as that happens.
-  const std::weak_ptr<bool> alive = _alive;
+  const Lifetime::Watch watch = _lifetime.watch();
   for (const Entry& entry : round) {
-    const auto self = alive.lock();
-    if (!self || !*self) return;
+    if (watch.ended()) return;
     const bool stillRegistered = std::any_of(_listeners.begin(), _listeners.end(),
                                              [&](const Entry& e) { return e.id == entry.id; });
     if (stillRegistered) (*entry.callback)();
@@ -36,18 +35,18 @@ void ChangeNotifier::dispose() {
 }
 
 ListenerSubscription::ListenerSubscription(Listenable& target, std::function<void()> listener)
-    : _target(&target), _alive(target.aliveToken()), _id(target.addListener(std::move(listener))) {}
+    : _target(&target), _targetLifetime(target.lifetime()), _id(target.addListener(std::move(listener))) {}
 
 ListenerSubscription::ListenerSubscription(ListenerSubscription&& other) noexcept
     : _target(std::exchange(other._target, nullptr)),
-      _alive(std::move(other._alive)),
+      _targetLifetime(std::move(other._targetLifetime)),
       _id(std::exchange(other._id, 0)) {}
 
 ListenerSubscription& ListenerSubscription::operator=(ListenerSubscription&& other) noexcept {
   if (this != &other) {
     reset();
     _target = std::exchange(other._target, nullptr);
-    _alive = std::move(other._alive);
+    _targetLifetime = std::move(other._targetLifetime);
     _id = std::exchange(other._id, 0);
   }
   return *this;
@@ -56,10 +55,9 @@ ListenerSubscription& ListenerSubscription::operator=(ListenerSubscription&& oth
 ListenerSubscription::~ListenerSubscription() { reset(); }
 
 void ListenerSubscription::reset() {
-  const auto alive = _alive.lock();
-  if (_target && alive && *alive) _target->removeListener(_id);
+  if (_target && !_targetLifetime.ended()) _target->removeListener(_id);
   _target = nullptr;
-  _alive.reset();
+  _targetLifetime = {};
   _id = 0;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/core/lifetime.h"
+
 namespace vdl::tk {
 
 class Listenable {
@@ -23,7 +25,7 @@ class Listenable {
   void removeListener(ListenerId id);
 
   // Lets subscriptions tell whether this object still exists.
-  std::weak_ptr<const bool> aliveToken() const { return _alive; }
+  Lifetime::Watch lifetime() const { return _lifetime.watch(); }
 
  protected:
   // Calls the listeners registered when the call starts; a listener removed by an
@@ -38,7 +40,7 @@ class Listenable {
   };
   std::vector<Entry> _listeners;
   ListenerId _nextId = 1;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  Lifetime _lifetime;
 };
 
 // A notifier that its owner drives; dispose() drops every listener and marks it
@@ -68,7 +70,7 @@ class ListenerSubscription {
 
  private:
   Listenable* _target = nullptr;
-  std::weak_ptr<const bool> _alive;
+  Lifetime::Watch _targetLifetime;
   Listenable::ListenerId _id = 0;
 };
 

@@ -17,7 +17,19 @@ struct Detached {
   };
 };
 
+// Spawned tasks that have not ended yet; main-loop only, like the tasks.
+std::size_t runningTasks = 0;
+
+// Counts the task from its start to its end, however it ends.
+struct RunningTask {
+  RunningTask() { ++runningTasks; }
+  ~RunningTask() { --runningTasks; }
+  RunningTask(const RunningTask&) = delete;
+  RunningTask& operator=(const RunningTask&) = delete;
+};
+
 Detached runDetached(Task<void> task, SpawnErrorHandler onError) {
+  const RunningTask running;
   try {
     co_await std::move(task);
   } catch (...) {
@@ -33,6 +45,8 @@ Detached runDetached(Task<void> task, SpawnErrorHandler onError) {
 }  // namespace
 
 void spawn(Task<void> task, SpawnErrorHandler onError) { runDetached(std::move(task), std::move(onError)); }
+
+std::size_t spawnedTasksRunning() { return runningTasks; }
 
 namespace detail {
 void runLoopUntil(const bool& done) {

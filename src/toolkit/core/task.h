@@ -5,6 +5,7 @@
 // drives one task to its end on a private loop (command-line tools and tests).
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -120,6 +121,9 @@ using SpawnErrorHandler = std::function<void(std::exception_ptr)>;
 // Starts a task now and lets it run to its end on the main loop; the task frame
 // frees itself when done. Exceptions go to onError (or a warning when none).
 void spawn(Task<void> task, SpawnErrorHandler onError = {});
+// How many spawned tasks have not ended yet: lets a caller wait until the work
+// an action started is over, to check what it did (or did not do).
+std::size_t spawnedTasksRunning();
 
 namespace detail {
 void runLoopUntil(const bool& done);

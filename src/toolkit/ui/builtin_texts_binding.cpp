@@ -64,7 +64,7 @@ struct TooltipBinding {
   GtkWidget* widget;
   BuiltinText key;
   Listenable::ListenerId listener = 0;
-  std::weak_ptr<const bool> localeAlive;
+  Lifetime::Watch localeLifetime;
 
   // The tooltip is also the accessible name: the controls that carry one show
   // only an icon, and a screen reader would otherwise read GTK's own English.
@@ -76,7 +76,7 @@ struct TooltipBinding {
 
   static void destroy(gpointer data) {
     auto* binding = static_cast<TooltipBinding*>(data);
-    if (!binding->localeAlive.expired()) ToolkitLocale::instance().removeListener(binding->listener);
+    if (!binding->localeLifetime.ended()) ToolkitLocale::instance().removeListener(binding->listener);
     delete binding;
   }
 };
@@ -86,7 +86,7 @@ struct TooltipBinding {
 void bindBuiltinTooltip(Gtk::Widget& widget, BuiltinText key) {
   auto* binding = new TooltipBinding{widget.gobj(), key, 0, {}};
   binding->apply();
-  binding->localeAlive = ToolkitLocale::instance().aliveToken();
+  binding->localeLifetime = ToolkitLocale::instance().lifetime();
   binding->listener = ToolkitLocale::instance().addListener([binding] { binding->apply(); });
   // One binding per widget: a new one replaces (and unregisters) the old.
   g_object_set_data_full(G_OBJECT(widget.gobj()), "vdl-builtin-tooltip", binding, &TooltipBinding::destroy);

@@ -63,7 +63,7 @@ struct Navigator::Impl {
   SourceId leavingSource;
   bool popPending = false;
   SourceId focusSource;
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  Lifetime lifetime;
   Gtk::Window* window = nullptr;
   sigc::connection keyConnection;
   sigc::connection keyReleaseConnection;
@@ -90,6 +90,8 @@ struct Navigator::Impl {
   }
 
   ~Impl() {
+    // A back action resumed by the teardown below finds the navigator gone.
+    lifetime.end();
     disconnectWindow();
     g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, nullptr);
     // Tear down from the top: pages leave, pending pushes complete empty.
@@ -342,7 +344,7 @@ void Navigator::removeRoute(Route& route) {
 
 namespace {
 
-Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& pending,
+Task<void> runBackAction(Navigator& navigator, Lifetime::Watch navigatorLifetime, bool& pending,
                          std::shared_ptr<detail::OneShot<bool>> answer, std::any result) {
   auto finish = [&](bool popped) { answer->complete(popped); };
   if (pending || navigator.current() == nullptr) {
@@ -362,7 +364,7 @@ Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& 
       // A failing handler keeps the page: refusing is the safe answer.
       allowed = false;
     }
-    if (alive.expired()) {
+    if (navigatorLifetime.ended()) {
       finish(false);
       co_return;
     }
@@ -385,7 +387,7 @@ Task<void> runBackAction(Navigator& navigator, std::weak_ptr<bool> alive, bool& 
 
 Pending<bool> Navigator::maybePop(std::any result) {
   auto answer = std::make_shared<detail::OneShot<bool>>();
-  spawn(runBackAction(*this, _impl->alive, _impl->popPending, answer, std::move(result)));
+  spawn(runBackAction(*this, _impl->lifetime.watch(), _impl->popPending, answer, std::move(result)));
   return Pending<bool>(answer);
 }
 

@@ -15,7 +15,7 @@ Page::Page() {
 Page::~Page() { leave(); }
 
 bool Page::isCurrentRoute() const {
-  if (_left) return false;
+  if (hasLeft()) return false;
   // A page inside another route's page (a guarded page's content) goes by that route.
   const Route* route = _route ? _route : Route::of(const_cast<Page&>(*this));
   return route && route->isCurrent();
@@ -29,7 +29,7 @@ Task<bool> Page::willPop() {
 }
 
 void Page::onLeave(std::function<void()> action) {
-  if (_left) {
+  if (hasLeft()) {
     action();
     return;
   }
@@ -37,8 +37,8 @@ void Page::onLeave(std::function<void()> action) {
 }
 
 void Page::leave() {
-  if (_left) return;
-  _left = true;
+  if (hasLeft()) return;
+  _lifetime.end();
   auto actions = std::move(_onLeave);
   _onLeave.clear();
   for (auto& action : actions) {
@@ -52,11 +52,10 @@ void Page::leave() {
 }
 
 Task<bool> Page::afterFirstFrame() {
-  if (_left) co_return false;
-  const std::weak_ptr<bool> alive = _alive;
+  const Lifetime::Watch watch = lifetime();
+  if (watch.ended()) co_return false;
   const bool painted = co_await afterFrame(*this);
-  if (!painted || alive.expired()) co_return false;
-  co_return !_left;
+  co_return painted && !watch.ended();
 }
 
 }  // namespace vdl::tk

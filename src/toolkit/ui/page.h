@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "toolkit/core/lifetime.h"
 #include "toolkit/core/task.h"
 
 namespace vdl::tk {
@@ -39,7 +40,13 @@ class Page : public Gtk::EventBox {
   // Whether the page's route is the top of its navigator.
   bool isCurrentRoute() const;
   // True once the page left its navigator (or was destroyed).
-  bool hasLeft() const { return _left; }
+  bool hasLeft() const { return _lifetime.ended(); }
+  // What the page's coroutines copy before a wait and check after it: the
+  // watch ends when the page leaves its navigator or is destroyed. A navigator
+  // makes its pages leave before it destroys them, so the watch has ended
+  // before a derived page's destructor runs; a page destroyed outside a
+  // navigator leaves from ~Page, and its coroutines must not resume meanwhile.
+  Lifetime::Watch lifetime() const { return _lifetime.watch(); }
 
   // Asked by the back action; resolve to false to stay on the page.
   void setWillPop(std::function<Task<bool>()> handler) { _willPop = std::move(handler); }
@@ -69,9 +76,7 @@ class Page : public Gtk::EventBox {
   void leave();
 
   Route* _route = nullptr;
-  bool _left = false;
-  // Lets coroutines of the page tell whether it still exists after a wait.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  Lifetime _lifetime;
   std::function<Task<bool>()> _willPop;
   std::vector<std::function<void()>> _onLeave;
 };

@@ -13,11 +13,11 @@ namespace vdl {
 
 namespace {
 
-tk::Task<void> chooseLanguage(Gtk::Widget* button, std::shared_ptr<bool> alive, std::string code) {
+tk::Task<void> chooseLanguage(Gtk::Widget* button, tk::Lifetime::Watch watch, std::string code) {
   try {
     co_await CurrentLanguage::instance().choose(std::move(code));
   } catch (const std::exception&) {
-    if (*alive) tk::showMessage(*button, tr(N_("Não foi possível guardar as configurações.")));
+    if (!watch.ended()) tk::showMessage(*button, tr(N_("Não foi possível guardar as configurações.")));
   }
 }
 
@@ -37,8 +37,8 @@ LanguageMenuButton::LanguageMenuButton() {
     }
     return entries;
   };
-  options.onSelected = [this, alive = _alive](const std::string& code) {
-    if (*alive) tk::spawn(chooseLanguage(this, alive, code));
+  options.onSelected = [this, watch = _lifetime.watch()](const std::string& code) {
+    if (!watch.ended()) tk::spawn(chooseLanguage(this, watch, code));
   };
   _button = tk::createMenuButton(std::move(options));
   _button->set_name("language_menu");
@@ -47,6 +47,6 @@ LanguageMenuButton::LanguageMenuButton() {
   bindIconControlText(*_button, N_("Idioma"));
 }
 
-LanguageMenuButton::~LanguageMenuButton() { *_alive = false; }
+LanguageMenuButton::~LanguageMenuButton() { _lifetime.end(); }
 
 }  // namespace vdl

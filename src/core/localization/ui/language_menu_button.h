@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "toolkit/core/lifetime.h"
+
 namespace Gtk {
 class Button;
 }
@@ -22,7 +24,7 @@ class LanguageMenuButton : public Gtk::Box {
 
  private:
   Gtk::Button* _button = nullptr;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  tk::Lifetime _lifetime;
 };
 
 }  // namespace vdl

@@ -84,7 +84,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
   tk::listenWhileAlive(*this, CurrentLanguage::instance(), [this] { update(); });
 }
 
-CompanySwitchPage::~CompanySwitchPage() { *_alive = false; }
+CompanySwitchPage::~CompanySwitchPage() = default;
 
 void CompanySwitchPage::rebuildEntries() {
   // Deleted on a later turn: the clicked entry's handler may be what changed the store.
@@ -116,7 +116,7 @@ void CompanySwitchPage::rebuildEntries() {
     button->add(*row);
     if (selected) bindAccessibleDescription(*button, N_("Empresa atual"));
     button->set_sensitive(!_busy);
-    button->signal_clicked().connect([this, company] { tk::spawn(select(this, _alive, company)); });
+    button->signal_clicked().connect([this, company] { tk::spawn(select(this, company)); });
     _entries->pack_start(*button, Gtk::PACK_SHRINK);
     button->show_all();
     _buttons.push_back(button);
@@ -132,9 +132,9 @@ void CompanySwitchPage::update() {
   _error->set_visible(_errorText.has_value());
 }
 
-tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, std::shared_ptr<bool> alive,
-                                         AccessContextPtr company) {
+tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, AccessContextPtr company) {
   if (page->_busy) co_return;
+  const auto watch = page->lifetime();
   page->_busy = true;
   page->_errorText.reset();
   page->update();
@@ -152,7 +152,7 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, std::shared_pt
   } catch (const std::exception&) {
     outcome.reset();
   }
-  if (!*alive || page->hasLeft()) co_return;
+  if (watch.ended()) co_return;
   if (!outcome) {
     page->_errorText = N_("Não foi possível trocar de empresa.");
   } else {
@@ -178,7 +178,7 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, std::shared_pt
       }
     }
   }
-  if (!*alive || page->hasLeft()) co_return;
+  if (watch.ended()) co_return;
   page->_busy = false;
   page->update();
 }

@@ -39,7 +39,7 @@ class CompanySwitchPage : public tk::Page {
  private:
   void rebuildEntries();
   void update();
-  static tk::Task<void> select(CompanySwitchPage* page, std::shared_ptr<bool> alive, AccessContextPtr company);
+  static tk::Task<void> select(CompanySwitchPage* page, AccessContextPtr company);
 
   std::shared_ptr<MemorySessionStore> _sessions;
   std::shared_ptr<const AppSessionScope::ValidateCompany> _validateCompany;
@@ -53,7 +53,6 @@ class CompanySwitchPage : public tk::Page {
   std::vector<Gtk::Button*> _buttons;
   bool _busy = false;
   std::optional<std::string> _errorText;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace vdl

@@ -102,7 +102,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _password->entry().set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
   _password->entry().set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
   _password->onChanged([this](const std::string&) { _controller->clearPasswordError(); });
-  _password->entry().signal_activate().connect([this] { tk::spawn(submit(this, _alive)); });
+  _password->entry().signal_activate().connect([this] { tk::spawn(submit(this)); });
   _visibility = Gtk::make_managed<Gtk::Button>();
   _visibility->set_name("login_password_visibility");
   _visibility->get_style_context()->add_class(tk::css::kIconButton);
@@ -151,7 +151,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   submitContent->pack_start(*_spinner, Gtk::PACK_SHRINK);
   submitContent->pack_start(*_submitLabel, Gtk::PACK_SHRINK);
   _submit->add(*submitContent);
-  _submit->signal_clicked().connect([this] { tk::spawn(submit(this, _alive)); });
+  _submit->signal_clicked().connect([this] { tk::spawn(submit(this)); });
   form->pack_start(*_submit, Gtk::PACK_SHRINK);
 
   auto& environment = text(N_("Ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
@@ -177,10 +177,10 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   update();
 }
 
-LoginPage::~LoginPage() { *_alive = false; }
+LoginPage::~LoginPage() = default;
 
 void LoginPage::settingsChanged() {
-  if (*_alive) update();
+  if (!hasLeft()) update();
 }
 
 void LoginPage::updateVisibilityButton() {
@@ -222,12 +222,13 @@ void LoginPage::update() {
   _version->set_text(versionLine());
 }
 
-tk::Task<void> LoginPage::submit(LoginPage* page, std::shared_ptr<bool> alive) {
+tk::Task<void> LoginPage::submit(LoginPage* page) {
+  const auto watch = page->lifetime();
   if (auto* window = dynamic_cast<Gtk::Window*>(page->get_toplevel())) window->unset_focus();
   // Held across the wait: the page may close and drop it meanwhile.
   const auto controller = page->_controller;
   const auto result = co_await controller->submit(page->_username->text(), page->_password->text());
-  if (!*alive || page->hasLeft()) co_return;
+  if (watch.ended()) co_return;
   if (result && (result->success() || result->failureKind())) page->_password->setText("");
   if (!result || !result->success()) {
     // Focus goes where the user goes on: the field in error, else the password to type again.

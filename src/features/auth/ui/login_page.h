@@ -45,7 +45,7 @@ class LoginPage : public tk::Page, private SettingsListener {
   // Brings every control in line with the controller and the language.
   void update();
   void updateVisibilityButton();
-  static tk::Task<void> submit(LoginPage* page, std::shared_ptr<bool> alive);
+  static tk::Task<void> submit(LoginPage* page);
 
   std::shared_ptr<LoginController> _controller;
   tk::FormField* _username = nullptr;
@@ -61,7 +61,6 @@ class LoginPage : public tk::Page, private SettingsListener {
   LocalizedText* _submitLabel = nullptr;
   Gtk::Label* _version = nullptr;
   bool _obscurePassword = true;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace vdl

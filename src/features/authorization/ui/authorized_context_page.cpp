@@ -58,9 +58,10 @@ Gtk::Button& textButton(const char* key, const char* source) {
 
 // Chooses the context, then opens its profile's home while the page is still shown.
 tk::Task<void> chooseAndOpen(std::shared_ptr<AuthorizedContextController> controller, AuthorizedContextPtr context,
-                             std::weak_ptr<bool> alive, tk::Page* page) {
+                             tk::Page* page) {
+  const auto watch = page->lifetime();
   const bool stored = co_await controller->selectOperationalContext(context);
-  if (!stored || alive.expired() || page->hasLeft()) co_return;
+  if (!stored || watch.ended()) co_return;
   if (tk::Navigator* navigator = tk::Navigator::maybeOf(*page))
     (void)navigator->pushReplacementNamed(homeRouteFor(*context));
 }
@@ -289,7 +290,7 @@ void AuthorizedContextPage::rebuildCards() {
 }
 
 void AuthorizedContextPage::choose(const AuthorizedContextPtr& context) {
-  tk::spawn(chooseAndOpen(_controller, context, _alive, this));
+  tk::spawn(chooseAndOpen(_controller, context, this));
 }
 
 }  // namespace vdl

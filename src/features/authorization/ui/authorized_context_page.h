@@ -45,7 +45,6 @@ class AuthorizedContextPage : public tk::Page {
   PageAction _onLogout;
   const bool _autoLoad;
   // Lets detached work tell whether the page still exists after a wait.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;

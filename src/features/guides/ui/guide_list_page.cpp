@@ -365,7 +365,7 @@ void GuideListPage::rebuildCards() {
 }
 
 tk::Task<void> GuideListPage::pickDate(Side side) {
-  const std::weak_ptr<bool> alive = _alive;
+  const auto watch = lifetime();
   const auto controller = _controller;
   const std::optional<std::string> pending =
       side == Side::from ? controller->pendingDateFrom() : controller->pendingDateTo();
@@ -376,7 +376,7 @@ tk::Task<void> GuideListPage::pickDate(Side side) {
   Gtk::Button& anchor = side == Side::from ? *_fromButton : *_toButton;
   const std::optional<tk::Date> chosen =
       co_await tk::showDatePicker(anchor, first, initial ? *initial : tk::Date::today(), last);
-  if (!chosen || alive.expired() || hasLeft() || !controller->valid()) co_return;
+  if (!chosen || watch.ended() || !controller->valid()) co_return;
   if (side == Side::from) {
     controller->editFilters(chosen->iso(), controller->pendingStateCode(), controller->pendingDateTo());
   } else {
@@ -388,7 +388,7 @@ tk::Task<void> GuideListPage::openDetail(GuideSummaryPtr guide) {
   if (_opening) co_return;
   const GuideDetailSelectionPtr selection = _controller->selectForDetail(guide);
   if (!selection) co_return;
-  const std::weak_ptr<bool> alive = _alive;
+  const auto watch = lifetime();
   _opening = true;
   rebuildCards();
   std::exception_ptr failure;
@@ -400,7 +400,7 @@ tk::Task<void> GuideListPage::openDetail(GuideSummaryPtr guide) {
     failure = std::current_exception();
   }
   selection->release();
-  if (!alive.expired() && !hasLeft()) {
+  if (!watch.ended()) {
     _opening = false;
     rebuildCards();
   }

@@ -49,7 +49,6 @@ class GuideListPage : public tk::Page {
   tk::Task<void> openDetail(GuideSummaryPtr guide);
 
   std::shared_ptr<GuideListController> _controller;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _opening = false;
 
   Gtk::Label* _profileLabel = nullptr;

@@ -148,14 +148,14 @@ SettingsPage::SettingsPage() : _settings(SettingsController::instance()) {
   tk::listenWhileAlive(*this, _settings, [this] { update(); });
 }
 
-SettingsPage::~SettingsPage() { *_alive = false; }
+SettingsPage::~SettingsPage() = default;
 
 void SettingsPage::buildLanguageSection(Gtk::Box& column) {
   Gtk::Box& body = section(column, N_("Idioma"));
   _languageField = Gtk::make_managed<tk::DropDownField>(std::string(), "web-browser-symbolic");
   _languageField->dropDown().setItems(languageItems(), _settings.languageCode());
   _languageField->dropDown().onChanged([this](const std::string& code) {
-    tk::spawn(saveChoice(this, _alive, _settings.setLanguage(code)));
+    tk::spawn(saveChoice(this, _settings.setLanguage(code)));
   });
   body.pack_start(*_languageField, Gtk::PACK_SHRINK);
   body.pack_start(note(N_("A alteração de idioma é aplicada imediatamente em toda a aplicação.")), Gtk::PACK_SHRINK);
@@ -167,7 +167,7 @@ void SettingsPage::buildAppearanceSection(Gtk::Box& column) {
   _themeField->dropDown().setItems(themeItems(), std::string(tk::wireName(_settings.themeMode())));
   _themeField->dropDown().onChanged([this](const std::string& key) {
     const auto mode = tk::themeModeFromWireName(key);
-    if (mode) tk::spawn(saveChoice(this, _alive, _settings.setTheme(*mode)));
+    if (mode) tk::spawn(saveChoice(this, _settings.setTheme(*mode)));
   });
   body.pack_start(*_themeField, Gtk::PACK_SHRINK);
 }
@@ -183,13 +183,13 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
     const auto connection = printerConnectionFromWireName(key);
     if (!connection) return;
     _settings.setPrinter(*connection);
-    tk::spawn(saveChoice(this, _alive, _settings.save()));
+    tk::spawn(saveChoice(this, _settings.save()));
   });
   _paperField = Gtk::make_managed<tk::DropDownField>(std::string(), "document-page-setup-symbolic");
   _paperField->dropDown().setItems(paperItems(), std::to_string(_settings.paperWidth()));
   _paperField->dropDown().onChanged([this](const std::string& key) {
     _settings.setPaperWidth(key == "58" ? 58 : 80);
-    tk::spawn(saveChoice(this, _alive, _settings.save()));
+    tk::spawn(saveChoice(this, _settings.save()));
   });
   choices->pack_start(*_printerField, Gtk::PACK_EXPAND_WIDGET);
   choices->pack_start(*_paperField, Gtk::PACK_EXPAND_WIDGET);
@@ -223,7 +223,7 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
   _form.add(*_port);
   // Enter in either field saves, as "Guardar" does.
   for (tk::FormField* field : {_host, _port})
-    field->entry().signal_activate().connect([this] { tk::spawn(submit(this, _alive, false)); });
+    field->entry().signal_activate().connect([this] { tk::spawn(submit(this, false)); });
   _networkFields->pack_start(*_host, Gtk::PACK_EXPAND_WIDGET);
   _networkFields->pack_start(*_port, Gtk::PACK_SHRINK);
   body.pack_start(*_networkFields, Gtk::PACK_SHRINK);
@@ -234,8 +234,8 @@ void SettingsPage::buildPrinterSection(Gtk::Box& column) {
   buttons->set_halign(Gtk::ALIGN_END);
   _save = &actionButton("settings_save", "document-save-symbolic", N_("Guardar"), false);
   _test = &actionButton("settings_test_print", "printer-symbolic", N_("Testar impressão"), true);
-  _save->signal_clicked().connect([this] { tk::spawn(submit(this, _alive, false)); });
-  _test->signal_clicked().connect([this] { tk::spawn(submit(this, _alive, true)); });
+  _save->signal_clicked().connect([this] { tk::spawn(submit(this, false)); });
+  _test->signal_clicked().connect([this] { tk::spawn(submit(this, true)); });
   buttons->pack_start(*_save, Gtk::PACK_SHRINK);
   buttons->pack_start(*_test, Gtk::PACK_SHRINK);
   body.pack_start(*buttons, Gtk::PACK_SHRINK);
@@ -304,15 +304,17 @@ void SettingsPage::setBusy(bool busy) {
   _progress->setRunning(busy);
 }
 
-tk::Task<void> SettingsPage::saveChoice(SettingsPage* page, std::shared_ptr<bool> alive, tk::Task<void> save) {
+tk::Task<void> SettingsPage::saveChoice(SettingsPage* page, tk::Task<void> save) {
+  const auto watch = page->lifetime();
   try {
     co_await std::move(save);
   } catch (const std::exception&) {
-    if (*alive && !page->hasLeft()) tk::showMessage(*page, tr(N_("Não foi possível guardar as configurações.")));
+    if (!watch.ended()) tk::showMessage(*page, tr(N_("Não foi possível guardar as configurações.")));
   }
 }
 
-tk::Task<void> SettingsPage::submit(SettingsPage* page, std::shared_ptr<bool> alive, bool test) {
+tk::Task<void> SettingsPage::submit(SettingsPage* page, bool test) {
+  const auto watch = page->lifetime();
   if (page->_busy) co_return;
   // Hidden fields are not checked, like fields that are not on screen.
   if (page->_networkFields->get_visible() && !page->_form.validate()) co_return;
@@ -334,7 +336,7 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, std::shared_ptr<bool> al
     succeeded = false;
   }
   // The page may have closed meanwhile: then nothing is shown.
-  if (!*alive || page->hasLeft()) co_return;
+  if (watch.ended()) co_return;
   const char* message = test ? (succeeded ? N_("Pedido de impressão enviado.")
                                           : N_("Não foi possível imprimir. Verifique a impressora e as permissões."))
                              : (succeeded ? N_("Configurações guardadas.")

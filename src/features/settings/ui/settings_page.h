@@ -52,8 +52,8 @@ class SettingsPage : public tk::Page {
   void setBusy(bool busy);
 
   // Applies a drop-down choice (already made in the settings) by saving it.
-  static tk::Task<void> saveChoice(SettingsPage* page, std::shared_ptr<bool> alive, tk::Task<void> save);
-  static tk::Task<void> submit(SettingsPage* page, std::shared_ptr<bool> alive, bool test);
+  static tk::Task<void> saveChoice(SettingsPage* page, tk::Task<void> save);
+  static tk::Task<void> submit(SettingsPage* page, bool test);
 
   SettingsController& _settings;
   PrinterBackendIo _printer;
@@ -72,7 +72,6 @@ class SettingsPage : public tk::Page {
   PulsingProgressBar* _progress = nullptr;
   bool _busy = false;
   tk::FocusReturn _focusReturn;  // the control that had focus before "Guardar" or "Testar impressão"
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace vdl

@@ -2,6 +2,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
+#include "toolkit/core/task.h"
+
 namespace vdl::tk::testing {
 
 namespace {
@@ -33,6 +37,17 @@ bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 void runPending() {
   while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+bool runUntilSettled(std::chrono::milliseconds limit) {
+  const gint64 end = g_get_monotonic_time() + static_cast<gint64>(limit.count()) * 1000;
+  for (;;) {
+    const auto left = std::chrono::milliseconds(std::max<gint64>(0, (end - g_get_monotonic_time()) / 1000));
+    if (!runUntil([] { return spawnedTasksRunning() == 0; }, left)) return false;
+    // What was ready may start another task; then wait for that one too.
+    runPending();
+    if (spawnedTasksRunning() == 0) return true;
   }
 }
 

@@ -23,4 +23,11 @@ void runPending();
 // Runs the loop for about `duration` (lets timers and redraws happen).
 void runFor(std::chrono::milliseconds duration);
 
+// Runs the loop until every spawned task has ended, then dispatches what is
+// ready: the work an action started is over, so a check that it did nothing
+// (no navigation, no message, no request) needs no guessed pause. Returns false
+// when some task is still running after `limit`: a task that waits for the user
+// (for a pushed page to close) never ends; wait for what the action shows then.
+bool runUntilSettled(std::chrono::milliseconds limit = kDefaultWaitLimit);
+
 }  // namespace vdl::tk::testing

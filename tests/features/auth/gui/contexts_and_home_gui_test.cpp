@@ -11,6 +11,7 @@
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "features/authorization/authorized_context_controller.h"
 #include "features/session/memory_session_store.h"
+#include "toolkit/ui/page.h"
 
 namespace vdl {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(ContextsGuiTest, CreateGuideOnlyShowsItsMessage) {
   chooseFirstProducer();
   click("create_guide");
   EXPECT_TRUE(runUntil([] { return widgetText("vdl_message_text") == tr("A criação local da guia está em preparação."); }));
-  runFor(300ms);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/producer"});
 }
 
@@ -99,7 +100,13 @@ TEST_F(ContextsGuiTest, AnotherProfilesHomeRedirectsForManualRecoveryAndWaits) {
   ASSERT_TRUE(waitForWidget("authorized_initial"));
   EXPECT_EQ(widgetText("authorized_initial"), tr("Toque no botão para iniciar a consulta."));
   EXPECT_EQ(widgetText("load_authorized_contexts"), tr("Carregar contextos autorizados"));
-  runFor(500ms);
+  // Drawn: a load of its own would start now (the home that sent the user here
+  // waits for the contexts to close, so not every task ends).
+  auto* page = dynamic_cast<tk::Page*>(navigator().current()->page());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(tk::runUntilComplete(page->afterFirstFrame()));
+  runPending();
+  EXPECT_FALSE(isShown("authorized_progress"));
   EXPECT_FALSE(cardsShown()) << "manual recovery waits for the user";
   // Opening the contexts dropped the chosen context, so the home below redirects as well.
   EXPECT_FALSE(store().selectedOperationalContext());

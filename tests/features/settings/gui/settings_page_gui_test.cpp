@@ -282,7 +282,7 @@ TEST_F(SettingsScreenTest, InvalidPortsShowTheFieldMessageAndSendNothing) {
     EXPECT_EQ(widgetText("settings_port_error"), "Indique uma porta válida.") << port;
     EXPECT_TRUE(requireWidget("settings_test_print").is_sensitive());
   }
-  runFor(300ms);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_FALSE(printer.accepted());
   EXPECT_FALSE(fs::exists(vdl::testing::settingsFile()));  // nothing saved either
   EXPECT_EQ(settings().port(), 9100);
@@ -418,7 +418,7 @@ TEST_F(SettingsScreenTest, LeavingWhileATestPrintRunsShowsNothing) {
   _app->navigator().pop();
   runPending();
   printer.close();  // the connection now fails
-  runFor(3000ms);
+  ASSERT_TRUE(runUntilSettled(20s)) << "the test print never ended";
   EXPECT_EQ(messageShown(), std::nullopt);
   EXPECT_EQ(_app->navigator().routeNames(), std::vector<std::string>{"/"});
 }
