@@ -84,7 +84,7 @@ void BM_MobResponseParser(benchmark::State& state) {
   const vdl::MobResponseParser parser = guideParser();
   for (auto _ : state) {
     vdl::AuthDiagnostic trace;
-    const vdl::ParsedDataset dataset = parser.parse(text, vdl::MobileAction::listGuides, &trace);
+    const vdl::ParsedDataset dataset = parser.parse(text, vdl::MobileAction::listGuides, trace);
     if (dataset.guides().size() != kGuides) state.SkipWithError("the answer was not accepted");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -97,7 +97,7 @@ void BM_WholeContractCheck(benchmark::State& state) {
   for (auto _ : state) {
     vdl::AuthDiagnostic trace;
     const vdl::ParsedDataset dataset =
-        vdl::SoapMobTransport::receiveCaptured(parser, 200, text, vdl::MobileAction::listGuides, &trace);
+        vdl::SoapMobTransport::receiveCaptured(parser, 200, text, vdl::MobileAction::listGuides, trace);
     benchmark::DoNotOptimize(dataset.guides().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

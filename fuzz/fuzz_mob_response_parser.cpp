@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Bit 7 of the selector: a non-2xx answer, which takes the status rules' other path.
   const int status = (input.selector & 0x80) ? 500 : 200;
   try {
-    (void)vdl::SoapMobTransport::receiveCaptured(parser, status, std::string(input.text), action, &trace);
+    (void)vdl::SoapMobTransport::receiveCaptured(parser, status, std::string(input.text), action, trace);
   } catch (const vdl::MobException&) {
   }
   return 0;

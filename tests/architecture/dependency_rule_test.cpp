@@ -13,24 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Includes against the rule that are still waiting for their move, each with
-// where it goes. The list only shrinks: an entry that no longer occurs fails.
-struct Pending {
-  const char* file;
-  const char* target;
-  const char* plan;
-};
-constexpr Pending kPending[] = {
-    {"core/soap/soap_mob_transport.h", "features/auth/access_configuration.h",
-     "the endpoint configuration moves below features/auth"},
-};
-
-bool isPending(const Include& include) {
-  return std::any_of(std::begin(kPending), std::end(kPending), [&](const Pending& p) {
-    return include.file == p.file && include.target == p.target;
-  });
-}
-
 const fs::path kSourceRoot = fs::path(VDL_SOURCE_ROOT) / "src";
 
 struct RuleCase {
@@ -120,23 +102,13 @@ TEST(DependencyRule, ScanNamesFileLineAndResolvedTarget) {
 
 TEST(DependencyRule, EveryIncludeUnderSrcKeepsTheRule) {
   std::ostringstream breaches;
-  std::vector<const Pending*> stillPending;
   for (const Include& include : scanIncludes(kSourceRoot)) {
     const auto reason = breach(include.file, include.target);
     if (!reason) continue;
-    if (isPending(include)) {
-      for (const Pending& p : kPending)
-        if (include.file == p.file && include.target == p.target) stillPending.push_back(&p);
-      continue;
-    }
     breaches << "src/" << include.file << ":" << include.line << ": includes \"" << include.target << "\": "
              << *reason << "\n";
   }
   EXPECT_EQ(breaches.str(), "") << "includes against the rule of docs/architecture.md";
-  for (const Pending& p : kPending) {
-    EXPECT_NE(std::find(stillPending.begin(), stillPending.end(), &p), stillPending.end())
-        << p.file << " no longer includes " << p.target << ": remove it from the pending list";
-  }
 }
 
 TEST(DependencyRule, FindsCyclesInAGraph) {

@@ -66,7 +66,7 @@ int runMobResponse(const std::vector<std::string>& args) {
   vdl::AuthDiagnostic trace;
   try {
     const vdl::ParsedDataset dataset =
-        vdl::SoapMobTransport::receiveCaptured(parser, static_cast<int>(status), std::move(body), action, &trace);
+        vdl::SoapMobTransport::receiveCaptured(parser, static_cast<int>(status), std::move(body), action, trace);
     vdl::Json out{{"ok", true}};
     vdl::appendJson(out, dataset);
     out["trace"] = vdl::traceToJson(trace);

@@ -14,8 +14,8 @@ using Stage = AuthDiagnosticStage;
 using Category = AuthDiagnosticCategory;
 using Code = AuthDiagnosticCode;
 
-void record(AuthDiagnostic* trace, Stage stage, Category category, Code code) {
-  if (trace != nullptr) trace->record(stage, category, code);
+void record(AuthDiagnostic& trace, Stage stage, Category category, Code code) {
+  trace.record(stage, category, code);
 }
 
 bool isNamed(const xmlNode* element, std::string_view localName, std::string_view namespaceUri) {
@@ -53,12 +53,12 @@ MobResponseParser::MobResponseParser() : _datasetParser(sharedDatasetParser(Data
 MobResponseParser::MobResponseParser(std::shared_ptr<const DatasetParserContract> datasetParser)
     : _datasetParser(std::move(datasetParser)) {}
 
-void MobResponseParser::_contract(AuthDiagnostic* trace, AuthDiagnosticCode code, AuthDiagnosticStage stage) {
+void MobResponseParser::_contract(AuthDiagnostic& trace, AuthDiagnosticCode code, AuthDiagnosticStage stage) {
   record(trace, stage, Category::contract, code);
   throw MobException(MobFailureKind::contract);
 }
 
-xml::Document MobResponseParser::_document(std::string_view text, AuthDiagnostic* trace, bool dataset) {
+xml::Document MobResponseParser::_document(std::string_view text, AuthDiagnostic& trace, bool dataset) {
   const Stage stage = dataset ? Stage::datasetParser : Stage::mobSoapParser;
   try {
     return xml::parse(text, text::kDocumentLimit);
@@ -98,8 +98,13 @@ std::vector<MobStructurePath> MobResponseParser::_structure(const xmlNode* body)
   return paths;
 }
 
-ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction action, AuthDiagnostic* trace) const {
-  if (trace != nullptr) trace->enter(Stage::mobSoapParser);
+ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction action) const {
+  AuthDiagnostic trace;
+  return parse(body, action, trace);
+}
+
+ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction action, AuthDiagnostic& trace) const {
+  trace.enter(Stage::mobSoapParser);
   // Not const: the dataset is handed on in place, without its empty xmlns.
   xml::Document soap = _document(body, trace, false);
 
@@ -118,7 +123,7 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
     }
   }
   if (soapBody == nullptr) _contract(trace);
-  if (trace != nullptr) trace->recordMobStructure(_structure(soapBody));
+  trace.recordMobStructure(_structure(soapBody));
 
   // Body: a fault, or the operation's response.
   const auto bodyChildren = xml::childElements(soapBody);
@@ -160,7 +165,7 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
   // parsed again.
   xml::removeEmptyDefaultNamespaceDeclarations(datasetRoot);
 
-  if (trace != nullptr) trace->enter(Stage::datasetParser);
+  trace.enter(Stage::datasetParser);
   try {
     ParsedDataset dataset = _datasetParser->parseElement(datasetRoot, action);
     record(trace, Stage::datasetParser, Category::success, Code::mobDatasetOk);
@@ -169,7 +174,7 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
     const bool xmlError = error.error() == DatasetParseError::xml;
     record(trace, Stage::datasetParser, xmlError ? Category::xml : Category::contract,
            xmlError ? Code::mobDatasetXml : Code::mobDatasetContract);
-    if (trace != nullptr && error.diagnostic()) trace->recordDatasetDiagnostic(*error.diagnostic());
+    if (error.diagnostic()) trace.recordDatasetDiagnostic(*error.diagnostic());
     throw MobException(xmlError ? MobFailureKind::xml : MobFailureKind::contract);
   } catch (...) {
     record(trace, Stage::datasetParser, Category::unexpected, Code::mobUnexpected);

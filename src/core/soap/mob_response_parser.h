@@ -1,13 +1,13 @@
 #pragma once
 // Checks the SOAP answer of a `Mob` request, extracts the dataset it carries
 // (as element content or as escaped text) and hands it to a dataset parser.
-// Every refusal is a MobException; with a trace, each failing step leaves its
-// (stage, category, code) record, the structure paths of `Body` and the dataset
-// parser's diagnostic.
+// Every refusal is a MobException; each failing step leaves its (stage,
+// category, code) record in the trace, with the structure paths of `Body` and
+// the dataset parser's diagnostic.
 //
 //   MobResponseParser parser;                          // the shared DatasetParser
 //   MobResponseParser guides(std::make_shared<GuideDatasetParser>(...));
-//   ParsedDataset dataset = parser.parse(body, MobileAction::listStates, &trace);
+//   ParsedDataset dataset = parser.parse(body, MobileAction::listStates, trace);
 
 #include <memory>
 #include <string_view>
@@ -31,7 +31,9 @@ class MobResponseParser {
   MobResponseParser();
   explicit MobResponseParser(std::shared_ptr<const DatasetParserContract> datasetParser);
 
-  ParsedDataset parse(std::string_view body, MobileAction action, AuthDiagnostic* trace = nullptr) const;
+  ParsedDataset parse(std::string_view body, MobileAction action, AuthDiagnostic& trace) const;
+  // The same with a trace of its own, for callers that keep none.
+  ParsedDataset parse(std::string_view body, MobileAction action) const;
 
   // At most this many paths of at most kStructureDepth names.
   static constexpr std::size_t kStructurePaths = 16;
@@ -39,8 +41,8 @@ class MobResponseParser {
 
  private:
   // Size, declaration and well-formedness checks, then the parse.
-  static xml::Document _document(std::string_view text, AuthDiagnostic* trace, bool dataset);
-  [[noreturn]] static void _contract(AuthDiagnostic* trace,
+  static xml::Document _document(std::string_view text, AuthDiagnostic& trace, bool dataset);
+  [[noreturn]] static void _contract(AuthDiagnostic& trace,
                                      AuthDiagnosticCode code = AuthDiagnosticCode::mobSoapStructure,
                                      AuthDiagnosticStage stage = AuthDiagnosticStage::mobSoapParser);
   // A compact picture of what the service sent under `Body`.

@@ -12,17 +12,17 @@ using Stage = AuthDiagnosticStage;
 using Category = AuthDiagnosticCategory;
 using Code = AuthDiagnosticCode;
 
-void record(AuthDiagnostic* trace, Category category, Code code) {
-  if (trace != nullptr) trace->record(Stage::mobTransport, category, code);
+void record(AuthDiagnostic& trace, Category category, Code code) {
+  trace.record(Stage::mobTransport, category, code);
 }
 
 }  // namespace
 
-SoapMobTransport::SoapMobTransport(AccessConfiguration configuration, MobResponseParser parser,
+SoapMobTransport::SoapMobTransport(net::ServiceEndpoint endpoint, MobResponseParser parser,
                                    std::chrono::milliseconds timeout)
-    : _configuration(std::move(configuration)), _parser(std::move(parser)), _timeout(timeout) {}
+    : _endpoint(std::move(endpoint)), _parser(std::move(parser)), _timeout(timeout) {}
 
-MobException SoapMobTransport::_failure(net::HttpsFailure failure, AuthDiagnostic* trace) {
+MobException SoapMobTransport::_failure(net::HttpsFailure failure, AuthDiagnostic& trace) {
   switch (failure) {
     case net::HttpsFailure::timeout:
       record(trace, Category::timeout, Code::mobTimeout);
@@ -45,7 +45,7 @@ MobException SoapMobTransport::_failure(net::HttpsFailure failure, AuthDiagnosti
 }
 
 ParsedDataset SoapMobTransport::_answer(const MobResponseParser& parser, int status, const std::string& body,
-                                        MobileAction action, AuthDiagnostic* trace) {
+                                        MobileAction action, AuthDiagnostic& trace) {
   if (status >= 200 && status <= 299) return parser.parse(body, action, trace);
   // Parse anyway: a SOAP fault is reported as such whatever the status.
   try {
@@ -58,12 +58,10 @@ ParsedDataset SoapMobTransport::_answer(const MobResponseParser& parser, int sta
 }
 
 ParsedDataset SoapMobTransport::receiveCaptured(const MobResponseParser& parser, int status, std::string bytes,
-                                                MobileAction action, AuthDiagnostic* trace) {
-  if (trace != nullptr) {
-    trace->enter(Stage::mobTransport);
-    trace->mobDispatched();
-    trace->receivedHttp(status);
-  }
+                                                MobileAction action, AuthDiagnostic& trace) {
+  trace.enter(Stage::mobTransport);
+  trace.mobDispatched();
+  trace.receivedHttp(status);
   std::string body;
   try {
     net::checkResponseSize(bytes.size());
@@ -75,20 +73,16 @@ ParsedDataset SoapMobTransport::receiveCaptured(const MobResponseParser& parser,
 }
 
 tk::Task<ParsedDataset> SoapMobTransport::_send(net::HttpsExchange& exchange, std::string envelope,
-                                                MobileAction action, AuthDiagnostic* trace) {
+                                                MobileAction action, AuthDiagnostic& trace) {
   net::HttpsRequest request{
-      _configuration.endpoint(),
+      _endpoint.endpoint(),
       "text/xml; charset=utf-8",
       {{"SOAPAction", "\"" + std::string(soap::kServiceNamespace) + "Mob\""}},
       std::move(envelope),
   };
   net::HttpsExchangeObserver observer{
-      [trace] {
-        if (trace != nullptr) trace->mobDispatched();
-      },
-      [trace](int status) {
-        if (trace != nullptr) trace->receivedHttp(status);
-      },
+      [&trace] { trace.mobDispatched(); },
+      [&trace](int status) { trace.receivedHttp(status); },
   };
   const net::HttpsResponse response = co_await exchange.post(std::move(request), std::move(observer));
   co_return _answer(_parser, response.statusCode, response.body, action, trace);
@@ -96,10 +90,12 @@ tk::Task<ParsedDataset> SoapMobTransport::_send(net::HttpsExchange& exchange, st
 
 tk::Task<ParsedDataset> SoapMobTransport::send(std::string envelope, MobileAction action,
                                                std::shared_ptr<AuthDiagnostic> trace) {
-  AuthDiagnostic* const t = trace.get();
-  if (t != nullptr) t->enter(Stage::mobTransport);
+  // Without a caller's trace the steps record into one of their own.
+  const std::shared_ptr<AuthDiagnostic> kept = trace ? std::move(trace) : std::make_shared<AuthDiagnostic>();
+  AuthDiagnostic& t = *kept;
+  t.enter(Stage::mobTransport);
   // A new client for this send only; destroying the exchange closes it.
-  net::HttpsExchange exchange(_configuration.extraCaFile(), _timeout);
+  net::HttpsExchange exchange(_endpoint.extraCaFile(), _timeout);
   std::optional<ParsedDataset> dataset;
   std::optional<MobException> failure;
   try {

@@ -8,28 +8,19 @@
 //   post(configuration.endpoint(), ...);      //   configurationInvalid, or
 //                                             //   configurationMissing when empty
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "core/net/service_endpoint.h"
 
 namespace vdl {
 
-class AccessConfiguration {
+class AccessConfiguration : public net::ServiceEndpoint {
  public:
   // From the build-time settings.
   AccessConfiguration();
   // From given setting texts; the build uses the other constructor, tools and
   // tests use this one. An empty `extraCaFile` means the system trust store alone.
   AccessConfiguration(std::string_view setting, std::string_view extraCaFile);
-
-  // The accepted endpoint, exactly as written in the setting.
-  const std::string& endpoint() const noexcept { return _endpoint; }
-  // Absolute path of a PEM file trusted beside the system anchors; none when unset.
-  const std::optional<std::string>& extraCaFile() const noexcept { return _extraCaFile; }
-
- private:
-  std::string _endpoint;
-  std::optional<std::string> _extraCaFile;
 };
 
 }  // namespace vdl

@@ -8,11 +8,11 @@
 
 namespace vdl {
 
-GuideDetailRepository::GuideDetailRepository(const MemorySessionStore& store, AccessConfiguration configuration,
+GuideDetailRepository::GuideDetailRepository(const MemorySessionStore& store, net::ServiceEndpoint endpoint,
                                              std::shared_ptr<const SecureComIdGenerator> comIdGenerator,
                                              std::chrono::milliseconds timeout)
     : _store(store),
-      _configuration(std::move(configuration)),
+      _endpoint(std::move(endpoint)),
       _comIdGenerator(std::move(comIdGenerator)),
       _timeout(timeout) {}
 
@@ -33,7 +33,7 @@ tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr sel
                                          _store.selectedCompany()->sessionId(), trace);
 
   // The parser is made for the guide asked for: an answer about another guide is refused.
-  SoapMobTransport transport(_configuration,
+  SoapMobTransport transport(_endpoint,
                              MobResponseParser(std::make_shared<const GuideDetailDatasetParser>(guideId)), _timeout);
   ParsedDataset dataset = co_await transport.send(std::move(envelope), MobileAction::getGuide, trace);
   if (!dataset.result().success() && trace)

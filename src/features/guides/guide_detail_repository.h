@@ -21,7 +21,7 @@ namespace vdl {
 class GuideDetailRepository {
  public:
   // The store is shared, not owned, and must outlive the repository.
-  GuideDetailRepository(const MemorySessionStore& store, AccessConfiguration configuration,
+  GuideDetailRepository(const MemorySessionStore& store, net::ServiceEndpoint endpoint,
                         std::shared_ptr<const SecureComIdGenerator> comIdGenerator =
                             std::make_shared<SecureComIdGenerator>(),
                         std::chrono::milliseconds timeout = net::kExchangeTimeout);
@@ -32,7 +32,7 @@ class GuideDetailRepository {
 
  private:
   const MemorySessionStore& _store;
-  AccessConfiguration _configuration;
+  net::ServiceEndpoint _endpoint;
   std::shared_ptr<const SecureComIdGenerator> _comIdGenerator;
   std::chrono::milliseconds _timeout;
 };

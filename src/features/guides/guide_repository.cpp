@@ -8,12 +8,12 @@
 
 namespace vdl {
 
-GuideRepository::GuideRepository(AccessConfiguration configuration, const MemorySessionStore& store,
+GuideRepository::GuideRepository(net::ServiceEndpoint endpoint, const MemorySessionStore& store,
                                  std::shared_ptr<const SecureComIdGenerator> comIdGenerator,
                                  std::chrono::milliseconds timeout)
     : _store(store),
       _comIdGenerator(std::move(comIdGenerator)),
-      _transport(std::move(configuration), MobResponseParser(sharedDatasetParser(GuideDatasetParser::shared())),
+      _transport(std::move(endpoint), MobResponseParser(sharedDatasetParser(GuideDatasetParser::shared())),
                  timeout) {}
 
 bool GuideRepository::hasSelectedOperationalContext(const MemorySessionStore& store) {

@@ -26,7 +26,7 @@ class GuideRepository {
   static constexpr std::int64_t kPageSize = 25;
 
   // The store is shared, not owned, and must outlive the repository.
-  GuideRepository(AccessConfiguration configuration, const MemorySessionStore& store,
+  GuideRepository(net::ServiceEndpoint endpoint, const MemorySessionStore& store,
                   std::shared_ptr<const SecureComIdGenerator> comIdGenerator = std::make_shared<SecureComIdGenerator>(),
                   std::chrono::milliseconds timeout = net::kExchangeTimeout);
   virtual ~GuideRepository() = default;

@@ -66,7 +66,7 @@ Expected datasetContract(Code code = Code::mobDatasetContract) {
 std::optional<MobFailureKind> parseInto(const MobResponseParser& parser, const std::string& body, AuthDiagnostic& trace,
                                         MobileAction action = MobileAction::listStates) {
   try {
-    parser.parse(body, action, &trace);
+    parser.parse(body, action, trace);
     return std::nullopt;
   } catch (const MobException& error) {
     return error.kind();
@@ -278,7 +278,7 @@ TEST(SoapMobTransportRulesTest, AppliesTheStatusSizeAndEncodingRules) {
     AuthDiagnostic trace;
     std::optional<MobFailureKind> kind;
     try {
-      SoapMobTransport::receiveCaptured(parser, c.status, c.body, MobileAction::listStates, &trace);
+      SoapMobTransport::receiveCaptured(parser, c.status, c.body, MobileAction::listStates, trace);
     } catch (const MobException& error) {
       kind = error.kind();
     }

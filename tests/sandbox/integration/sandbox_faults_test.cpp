@@ -7,6 +7,7 @@
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_mob_transport.h"
 #include "demo_file.h"
+#include "features/auth/access_configuration.h"
 #include "features/auth/access_protocol_exception.h"
 #include "shared_sandbox_test.h"
 #include "toolkit/core/task.h"

@@ -130,8 +130,9 @@ TEST(SandboxProgram, RefusesRequestsTheServiceWouldNot) {
     const HttpAnswer answer = http.post(endpoint, test.contentType, test.body, headers);
     EXPECT_EQ(answer.status, 500u);
     try {
+      AuthDiagnostic trace;
       SoapMobTransport::receiveCaptured(MobResponseParser(), static_cast<int>(answer.status), answer.body,
-                                        MobileAction::listStates, nullptr);
+                                        MobileAction::listStates, trace);
       ADD_FAILURE() << "accepted";
     } catch (const MobException& e) {
       EXPECT_EQ(e.kind(), MobFailureKind::soapFault);

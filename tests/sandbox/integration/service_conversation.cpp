@@ -62,7 +62,7 @@ ParsedDataset ServiceConversation::mob(const std::string& sessionId, MobileActio
   const HttpAnswer answer = mobRaw(sessionId, action, parameters);
   _trace = std::make_shared<AuthDiagnostic>();
   return SoapMobTransport::receiveCaptured(responseParserFor(action, parameters), static_cast<int>(answer.status),
-                                           answer.body, action, _trace.get());
+                                           answer.body, action, *_trace);
 }
 
 HttpAnswer ServiceConversation::controlRaw(const std::string& json) {

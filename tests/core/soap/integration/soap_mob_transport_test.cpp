@@ -12,6 +12,7 @@
 #include "core/soap/mob_envelope_builder.h"
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/mobile_job_builder.h"
+#include "features/auth/access_configuration.h"
 #include "support/raw_tls_peer.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/task.h"

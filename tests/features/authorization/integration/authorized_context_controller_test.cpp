@@ -12,6 +12,7 @@
 #include "build_config.h"
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/xml_document.h"
+#include "features/auth/access_configuration.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/task.h"
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "features/auth/access_configuration.h"
 #include "features/guides/guide_detail_controller.h"
 #include "features/guides/guide_list_controller.h"
 #include "features/session/memory_session_store.h"
