@@ -11,10 +11,6 @@ namespace vdl::tk {
 
 namespace {
 
-// Keys the derivation to this application: other programs that derive an id from
-// the same machine id get unrelated values.
-constexpr const char kApplicationKey[] = "com.tarnix.verdalo.device-identity.v1";
-
 std::string trimmed(const std::string& text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
@@ -25,35 +21,35 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string applicationSpecificId(const std::string& machineId) {
+std::string applicationSpecificId(const std::string& machineId, const std::string& key) {
   const std::string id = trimmed(machineId);
-  GCharPtr hex(g_compute_hmac_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(kApplicationKey),
-                                       sizeof(kApplicationKey) - 1, reinterpret_cast<const guchar*>(id.data()),
-                                       id.size()));
+  GCharPtr hex(g_compute_hmac_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(key.data()), key.size(),
+                                       reinterpret_cast<const guchar*>(id.data()), id.size()));
   return hex.str();
 }
 
-std::optional<std::string> deriveDeviceIdentifier(const std::vector<std::string>& machineIdFiles) {
+std::optional<std::string> deriveDeviceIdentifier(const std::string& key,
+                                                  const std::vector<std::string>& machineIdFiles) {
   for (const std::string& path : machineIdFiles) {
     GCharPtr contents;
     gsize length = 0;
     if (!g_file_get_contents(path.c_str(), contents.out(), &length, nullptr)) continue;
     const std::string id = trimmed(std::string(contents.get(), length));
-    if (!id.empty()) return applicationSpecificId(id);
+    if (!id.empty()) return applicationSpecificId(id, key);
   }
   return std::nullopt;
 }
 
-void registerDeviceIdentityHandler(MethodChannelRegistry& registry, std::vector<std::string> machineIdFiles) {
-  registry.setHandler(kDeviceIdentityChannel,
-                      [files = std::move(machineIdFiles)](std::string method, MethodValue) -> Task<MethodValue> {
-                        if (method != kDeviceIdentityMethod) {
-                          throw MissingPluginException(kDeviceIdentityChannel, method);
-                        }
-                        const auto identifier = deriveDeviceIdentifier(files);
-                        if (!identifier) throw PlatformException("unavailable", "no machine id on this system");
-                        co_return MethodValue(*identifier);
-                      });
+void registerDeviceIdentityHandler(MethodChannelRegistry& registry, DeviceIdentityChannel identity,
+                                   std::vector<std::string> machineIdFiles) {
+  const std::string channel = identity.channel;
+  registry.setHandler(channel, [identity = std::move(identity), files = std::move(machineIdFiles)](
+                                   std::string method, MethodValue) -> Task<MethodValue> {
+    if (method != identity.method) throw MissingPluginException(identity.channel, method);
+    const auto identifier = deriveDeviceIdentifier(identity.key, files);
+    if (!identifier) throw PlatformException("unavailable", "no machine id on this system");
+    co_return MethodValue(*identifier);
+  });
 }
 
 }  // namespace vdl::tk

@@ -1,15 +1,10 @@
 #include "toolkit/core/method_channel.h"
 
-#include "toolkit/core/device_identity_handler.h"
-
 namespace vdl::tk {
 
 MethodChannelRegistry& MethodChannelRegistry::platform() {
-  static MethodChannelRegistry* registry = [] {
-    auto* created = new MethodChannelRegistry();
-    registerDeviceIdentityHandler(*created);
-    return created;
-  }();
+  // Never destroyed: handlers may still be asked while the program exits.
+  static MethodChannelRegistry* registry = new MethodChannelRegistry();
   return *registry;
 }
 

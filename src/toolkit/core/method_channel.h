@@ -38,7 +38,7 @@ class MethodChannelRegistry {
  public:
   using Handler = std::function<Task<MethodValue>(std::string method, MethodValue arguments)>;
 
-  // The registry of this desktop build, with the platform handlers installed.
+  // The registry of this desktop build; the application installs its handlers.
   static MethodChannelRegistry& platform();
 
   void setHandler(const std::string& channel, Handler handler);

@@ -16,7 +16,7 @@ using tk::MethodValue;
 // A registry answering the device-identity channel with a fixed value (or failure).
 tk::MethodChannelRegistry answering(std::function<MethodValue(const std::string&)> answer) {
   tk::MethodChannelRegistry registry;
-  registry.setHandler(tk::kDeviceIdentityChannel,
+  registry.setHandler(deviceIdentityChannel().channel,
                       [answer](std::string method, MethodValue) -> tk::Task<MethodValue> { co_return answer(method); });
   return registry;
 }
@@ -53,7 +53,7 @@ TEST(DeviceIdentityProviderTest, EveryMissingIdentifierIsADeviceIdentityFailure)
   }
 
   tk::MethodChannelRegistry failing;
-  failing.setHandler(tk::kDeviceIdentityChannel, [](std::string, MethodValue) -> tk::Task<MethodValue> {
+  failing.setHandler(deviceIdentityChannel().channel, [](std::string, MethodValue) -> tk::Task<MethodValue> {
     throw tk::PlatformException("UNAVAILABLE", "no identifier");
     co_return MethodValue();
   });
@@ -68,7 +68,7 @@ TEST(DeviceIdentityProviderTest, EveryMissingIdentifierIsADeviceIdentityFailure)
 }
 
 TEST(DeviceIdentityProviderTest, DesktopPlatformAnswersWithAStableIdentifier) {
-  if (!tk::deriveDeviceIdentifier()) {
+  if (!tk::deriveDeviceIdentifier(deviceIdentityChannel().key)) {
     // A machine without a machine id cannot sign in; the failure must say so.
     EXPECT_EQ(failureOf(tk::MethodChannelRegistry::platform()), AuthFailureKind::deviceIdentity);
     return;
@@ -77,6 +77,13 @@ TEST(DeviceIdentityProviderTest, DesktopPlatformAnswersWithAStableIdentifier) {
   const auto first = tk::runUntilComplete(provider.getCellularId());
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(tk::runUntilComplete(provider.getCellularId()), first);
+}
+
+// The service knows a machine by this value: the default key must keep giving
+// the identifiers earlier builds sent.
+TEST(DeviceIdentityProviderTest, TheDefaultKeyKeepsEarlierIdentifiers) {
+  EXPECT_EQ(tk::applicationSpecificId("0123456789abcdef0123456789abcdef\n", deviceIdentityChannel().key),
+            "70bcc581dcb0fb19e2b8b7f5b3fc243ce14d8ae5814b64ca93112a3e2a485db6");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 namespace vdl::tk {
 namespace {
 
+const DeviceIdentityChannel kIdentity{"org.example.test/device_identity", "getId", "test-key"};
+
 std::string writeTemp(const std::string& contents) {
   gchar* path = nullptr;
   const int fd = g_file_open_tmp("machine-id-XXXXXX", &path, nullptr);
@@ -25,32 +27,33 @@ std::string writeTemp(const std::string& contents) {
 
 TEST(MethodChannel, MissingHandlerFails) {
   MethodChannelRegistry registry;
-  EXPECT_THROW(runUntilComplete(registry.invoke(kDeviceIdentityChannel, kDeviceIdentityMethod)),
-               MissingPluginException);
+  EXPECT_THROW(runUntilComplete(registry.invoke(kIdentity.channel, kIdentity.method)), MissingPluginException);
 }
 
 TEST(MethodChannel, DeviceIdentityIsStableAppSpecificAndNeverTheRawId) {
   const std::string raw = "0123456789abcdef0123456789abcdef";
   const std::string file = writeTemp(raw + "\n");
   MethodChannelRegistry registry;
-  registerDeviceIdentityHandler(registry, {"/nonexistent/machine-id", file});
-  const MethodValue first = runUntilComplete(registry.invoke(kDeviceIdentityChannel, kDeviceIdentityMethod));
-  const MethodValue second = runUntilComplete(registry.invoke(kDeviceIdentityChannel, kDeviceIdentityMethod));
+  registerDeviceIdentityHandler(registry, kIdentity, {"/nonexistent/machine-id", file});
+  const MethodValue first = runUntilComplete(registry.invoke(kIdentity.channel, kIdentity.method));
+  const MethodValue second = runUntilComplete(registry.invoke(kIdentity.channel, kIdentity.method));
   ASSERT_TRUE(std::holds_alternative<std::string>(first));
   const std::string id = std::get<std::string>(first);
   EXPECT_EQ(first, second);
   EXPECT_EQ(id.size(), 64u);
   EXPECT_EQ(id.find(raw), std::string::npos);
-  EXPECT_NE(id, applicationSpecificId("another-machine"));
-  EXPECT_THROW(runUntilComplete(registry.invoke(kDeviceIdentityChannel, "other")), MissingPluginException);
+  EXPECT_EQ(id, applicationSpecificId(raw, kIdentity.key));
+  EXPECT_NE(id, applicationSpecificId("another-machine", kIdentity.key));
+  EXPECT_NE(id, applicationSpecificId(raw, "another-key")) << "the key sets the application apart";
+  EXPECT_THROW(runUntilComplete(registry.invoke(kIdentity.channel, "other")), MissingPluginException);
   g_remove(file.c_str());
 }
 
 TEST(MethodChannel, NoMachineIdIsAPlatformFailure) {
   const std::string blank = writeTemp("  \n");
   MethodChannelRegistry registry;
-  registerDeviceIdentityHandler(registry, {blank});
-  EXPECT_THROW(runUntilComplete(registry.invoke(kDeviceIdentityChannel, kDeviceIdentityMethod)), PlatformException);
+  registerDeviceIdentityHandler(registry, kIdentity, {blank});
+  EXPECT_THROW(runUntilComplete(registry.invoke(kIdentity.channel, kIdentity.method)), PlatformException);
   g_remove(blank.c_str());
 }
 
