@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "escape_sequence.h"
+
 namespace {
 
 class PoError : public std::runtime_error {
@@ -63,13 +65,6 @@ bool isValidUtf8(std::string_view bytes) {
     i += length;
   }
   return true;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 struct Entry {
@@ -164,43 +159,9 @@ class PoParser {
         value += c;
         continue;
       }
-      if (i >= text.size()) fail("unterminated string");
-      const char e = text[i++];
-      switch (e) {
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case 'r': value += '\r'; break;
-        case 'a': value += '\a'; break;
-        case 'b': value += '\b'; break;
-        case 'f': value += '\f'; break;
-        case 'v': value += '\v'; break;
-        case '\\': value += '\\'; break;
-        case '"': value += '"'; break;
-        case '\'': value += '\''; break;
-        case '?': value += '?'; break;
-        case 'x': {
-          int code = 0;
-          std::size_t digits = 0;
-          while (i < text.size() && hexValue(text[i]) >= 0 && digits < 2) {
-            code = code * 16 + hexValue(text[i++]);
-            ++digits;
-          }
-          if (digits == 0) fail("\\x without hexadecimal digits");
-          value += static_cast<char>(code);
-          break;
-        }
-        default:
-          if (e >= '0' && e <= '7') {
-            int code = e - '0';
-            for (int k = 0; k < 2 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++k) {
-              code = code * 8 + (text[i++] - '0');
-            }
-            if (code > 0xFF) fail("octal escape out of range");
-            value += static_cast<char>(code);
-          } else {
-            fail(std::string("unknown escape \\") + e);
-          }
-      }
+      const vdl::escapes::Decoded decoded = vdl::escapes::decode(text, i, false);
+      if (!decoded.error.empty()) fail(decoded.error);
+      value += decoded.bytes;
     }
     if (!trimLeft(text.substr(i)).empty()) fail("unexpected text after the string");
     if (value.find('\0') != std::string::npos) fail("NUL character in a string");

@@ -67,9 +67,9 @@ std::optional<std::string> JsonFilePreferenceStore::getString(const std::string&
 
 tk::Task<bool> JsonFilePreferenceStore::setString(std::string key, std::string value) {
   const auto self = shared_from_this();
-  const auto previous = std::exchange(_lastWrite, std::make_shared<SharedCompletion>());
+  const auto previous = std::exchange(_lastWrite, std::make_shared<tk::SharedCompletion>());
   const auto mine = _lastWrite;
-  co_await SharedCompletion::settled(previous);
+  co_await tk::SharedCompletion::settled(previous);
 
   // Built from what is on disk now, so a failed write leaves no trace in memory.
   auto next = _values;

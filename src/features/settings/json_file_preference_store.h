@@ -16,7 +16,7 @@
 #include <string>
 
 #include "features/settings/preference_store.h"
-#include "features/settings/shared_completion.h"
+#include "toolkit/core/shared_completion.h"
 
 namespace vdl {
 
@@ -55,7 +55,7 @@ class JsonFilePreferenceStore final : public PreferenceStore,
   std::string _path;
   nlohmann::ordered_json _values;
   std::optional<std::string> _setAsideAs;
-  std::shared_ptr<SharedCompletion> _lastWrite = SharedCompletion::completed();
+  std::shared_ptr<tk::SharedCompletion> _lastWrite = tk::SharedCompletion::completed();
 };
 
 }  // namespace vdl

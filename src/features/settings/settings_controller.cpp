@@ -51,16 +51,16 @@ tk::Task<void> SettingsController::load() {
 tk::Task<void> SettingsController::save() {
   notifyListeners();
   std::string text = encodeStoredSettings(_values);
-  auto mine = std::make_shared<SharedCompletion>();
+  auto mine = std::make_shared<tk::SharedCompletion>();
   auto previous = std::exchange(_storage->pendingWrite, mine);
   tk::spawn(writeAfter(_storage, std::move(previous), mine, std::move(text)));
-  return SharedCompletion::wait(std::move(mine));
+  return tk::SharedCompletion::wait(std::move(mine));
 }
 
 tk::Task<void> SettingsController::writeAfter(std::shared_ptr<Storage> storage,
-                                              std::shared_ptr<SharedCompletion> previous,
-                                              std::shared_ptr<SharedCompletion> mine, std::string text) {
-  co_await SharedCompletion::settled(std::move(previous));
+                                              std::shared_ptr<tk::SharedCompletion> previous,
+                                              std::shared_ptr<tk::SharedCompletion> mine, std::string text) {
+  co_await tk::SharedCompletion::settled(std::move(previous));
   try {
     if (!storage->store) storage->store = co_await storage->provider();
     const bool stored = co_await storage->store->setString(kStorageKey, std::move(text));

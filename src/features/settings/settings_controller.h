@@ -19,7 +19,7 @@
 
 #include "features/settings/preference_store.h"
 #include "features/settings/settings_values.h"
-#include "features/settings/shared_completion.h"
+#include "toolkit/core/shared_completion.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 
@@ -92,10 +92,10 @@ class SettingsController : public tk::Listenable {
   struct Storage {
     PreferenceStoreProvider provider;
     std::shared_ptr<PreferenceStore> store;
-    std::shared_ptr<SharedCompletion> pendingWrite = SharedCompletion::completed();
+    std::shared_ptr<tk::SharedCompletion> pendingWrite = tk::SharedCompletion::completed();
   };
-  static tk::Task<void> writeAfter(std::shared_ptr<Storage> storage, std::shared_ptr<SharedCompletion> previous,
-                                   std::shared_ptr<SharedCompletion> mine, std::string text);
+  static tk::Task<void> writeAfter(std::shared_ptr<Storage> storage, std::shared_ptr<tk::SharedCompletion> previous,
+                                   std::shared_ptr<tk::SharedCompletion> mine, std::string text);
 
   std::shared_ptr<Storage> _storage;
   SettingsValues _values;

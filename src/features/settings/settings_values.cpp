@@ -1,6 +1,7 @@
 #include "features/settings/settings_values.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/localization/app_language.h"

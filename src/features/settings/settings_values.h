@@ -3,7 +3,7 @@
 // with the members language, theme, printer, paperWidth, host, port,
 // bluetoothAddress and bluetoothName, in that order.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -15,7 +15,7 @@
 #include "toolkit/core/locale_names.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/builtin_texts.h"
-#include "toolkit/ui/pending.h"
+#include "toolkit/core/pending.h"
 #include "toolkit/ui/toolkit_locale.h"
 #include "toolkit/ui/widget_ancestry.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "toolkit/ui/pending.h"
+#include "toolkit/core/pending.h"
 
 namespace vdl::tk {
 

@@ -12,7 +12,7 @@
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
-#include "toolkit/ui/pending.h"
+#include "toolkit/core/pending.h"
 
 namespace vdl::tk {
 

@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "toolkit/core/listenable.h"
-#include "toolkit/ui/pending.h"
+#include "toolkit/core/pending.h"
 #include "toolkit/ui/route.h"
 
 namespace Gtk {

@@ -79,6 +79,9 @@ TEST_F(Po2CppTest, BrokenFilesFailWithFileAndLine) {
   const std::vector<Case> cases = {
       {"msgid \"Sair\"\nmsgstr \"Exit\n", 7, "unterminated string"},
       {"msgid \"Sair\"\nmsgstr \"E\\qxit\"\n", 7, "unknown escape"},
+      {"msgid \"Sair\"\nmsgstr \"E\\u00e9\"\n", 7, "unknown escape"},  // not in PO files
+      {"msgid \"Sair\"\nmsgstr \"E\\x1ff\"\n", 7, "out of range"},
+      {"msgid \"Sair\"\nmsgstr \"E\\x\"\n", 7, "without hexadecimal digits"},
       {"msgid \"Sair\"\n\nmsgid \"Entrar\"\nmsgstr \"In\"\n", 7, "msgid without msgstr"},
       {"msgstr \"Exit\"\n", 6, "msgstr without msgid"},
       {"msgid \"Sair\"\nmsgstr \"Exit\" x\n", 7, "text after the string"},

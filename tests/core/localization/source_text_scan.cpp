@@ -4,8 +4,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
-#include "core/text/text_rules.h"
+#include "po2cpp/escape_sequence.h"
 
 namespace vdl::testing {
 
@@ -13,13 +14,6 @@ namespace {
 
 bool isIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 class Scanner {
@@ -102,41 +96,10 @@ class Scanner {
         value += c;
         continue;
       }
-      const char e = _code[_at++];
-      switch (e) {
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case 'r': value += '\r'; break;
-        case 'a': value += '\a'; break;
-        case 'b': value += '\b'; break;
-        case 'f': value += '\f'; break;
-        case 'v': value += '\v'; break;
-        case 'x': {
-          unsigned long code = 0;
-          while (_at < _code.size() && hexDigit(_code[_at]) >= 0) code = code * 16 + static_cast<unsigned long>(hexDigit(_code[_at++]));
-          value += static_cast<char>(code & 0xFF);
-          break;
-        }
-        case 'u':
-        case 'U': {
-          unsigned long code = 0;
-          for (int k = 0; k < (e == 'u' ? 4 : 8) && _at < _code.size() && hexDigit(_code[_at]) >= 0; ++k) {
-            code = code * 16 + static_cast<unsigned long>(hexDigit(_code[_at++]));
-          }
-          if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) text::appendUtf8(value, static_cast<char32_t>(code));
-          break;
-        }
-        default:
-          if (e >= '0' && e <= '7') {
-            unsigned long code = static_cast<unsigned long>(e - '0');
-            for (int k = 0; k < 2 && _at < _code.size() && _code[_at] >= '0' && _code[_at] <= '7'; ++k) {
-              code = code * 8 + static_cast<unsigned long>(_code[_at++] - '0');
-            }
-            value += static_cast<char>(code & 0xFF);
-          } else {
-            value += e;  // \\ \" \' \?
-          }
-      }
+      const escapes::Decoded decoded = escapes::decode(_code, _at, true);
+      // The sources compile, so an error here is the scan's own fault.
+      if (!decoded.error.empty()) throw std::runtime_error(_file + ": " + decoded.error);
+      value += decoded.bytes;
     }
     ++_at;  // closing quote
     return value;

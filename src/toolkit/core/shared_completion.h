@@ -5,7 +5,7 @@
 // every waiter.
 //
 //   auto done = std::make_shared<SharedCompletion>();
-//   tk::spawn(work(done));                 // calls done->succeed() or done->fail(...)
+//   tk::spawn(work(done));             // calls done->succeed() or done->fail(...)
 //   co_await done->wait();                 // rethrows the failure
 //   co_await done->settled();              // never throws
 
@@ -17,7 +17,7 @@
 
 #include "toolkit/core/task.h"
 
-namespace vdl {
+namespace vdl::tk {
 
 class SharedCompletion {
  public:
@@ -38,12 +38,12 @@ class SharedCompletion {
   void fail(std::exception_ptr error) { finish(std::move(error)); }
 
   // Resumes when the operation has ended; rethrows its failure.
-  static tk::Task<void> wait(std::shared_ptr<SharedCompletion> self) {
+  static Task<void> wait(std::shared_ptr<SharedCompletion> self) {
     co_await Awaiter{self.get()};
     if (self->_error) std::rethrow_exception(self->_error);
   }
   // Resumes when the operation has ended, successfully or not.
-  static tk::Task<void> settled(std::shared_ptr<SharedCompletion> self) { co_await Awaiter{self.get()}; }
+  static Task<void> settled(std::shared_ptr<SharedCompletion> self) { co_await Awaiter{self.get()}; }
 
  private:
   struct Awaiter {
@@ -67,4 +67,4 @@ class SharedCompletion {
   std::vector<std::coroutine_handle<>> _waiters;
 };
 
-}  // namespace vdl
+}  // namespace vdl::tk
