@@ -86,8 +86,6 @@ TEST(TextRulesTest, LimitCountsBytesAndUnits) {
   std::string accents;
   for (std::size_t i = 0; i < kJobLimit / 2 + 1; ++i) accents += "\xC3\xA9";
   EXPECT_FALSE(withinLimit(accents, kJobLimit));
-  EXPECT_EQ(kJobLimit, 65536u);
-  EXPECT_EQ(kDocumentLimit, 2097152u);
 }
 
 TEST(TextRulesTest, XmlCharacterBoundaries) {

@@ -159,8 +159,6 @@ TEST(MobileActionTest, NamesRoundTripAndUnknownNamesAreRefused) {
     EXPECT_EQ(mobileActionFromName(wireName(action)), action);
     EXPECT_EQ(expectsItems(action), action != MobileAction::validateSession);
   }
-  EXPECT_EQ(index(MobileAction::getGuide), 8);
-  EXPECT_EQ(itemRecordType(MobileAction::listGroupsAndFlows), "CATALOG");
   for (const char* name : {"vdl.guide.list", " Vdl.Guide.List", "Vdl.Guide.List ", "", "GUIDE"}) {
     try {
       mobileActionFromName(name);

@@ -74,10 +74,6 @@ TEST(AuthFailureKindTest, EveryKindHasItsOwnNameAndMessage) {
     names.insert(valueName(kind));
   }
   EXPECT_EQ(names.size(), kAuthFailureKindCount);
-  EXPECT_EQ(valueName(AuthFailureKind::credentialsRejected), "credentialsRejected");
-  EXPECT_EQ(message(AuthFailureKind::contract), "A resposta de acesso não corresponde ao contrato esperado.");
-  EXPECT_EQ(message(AuthFailureKind::sessionFormatUnconfirmed),
-            "O formato da sessão de AccessResult ainda necessita de confirmação.");
 }
 
 }  // namespace

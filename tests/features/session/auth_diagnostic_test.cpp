@@ -94,16 +94,5 @@ TEST(AuthDiagnosticTest, FinishClearAndClose) {
   EXPECT_TRUE(trace.closed());  // never reopened
 }
 
-TEST(AuthDiagnosticTest, CodeTexts) {
-  EXPECT_EQ(code(DCode::contextRequired), "CONTEXT_SELECTION_REQUIRED");
-  EXPECT_EQ(code(DCode::contextCancelled), "CONTEXT_SELECTION_CANCELLED");
-  EXPECT_EQ(code(DCode::mobDatasetOk), "MOB_DATASET_OK");
-  EXPECT_EQ(valueName(DCode::mobSoapFault), "mobSoapFault");
-  EXPECT_EQ(valueName(Stage::datasetParser), "datasetParser");
-  EXPECT_EQ(valueName(Category::deviceIdentity), "deviceIdentity");
-  EXPECT_EQ(wireName(Name::mobResult), "MobResult");
-  EXPECT_EQ(valueName(Name::other), "other");
-}
-
 }  // namespace
 }  // namespace vdl

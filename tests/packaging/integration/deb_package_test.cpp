@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "build_config.h"
 #include "packaging_support.h"
 
 namespace vdl::test {
@@ -45,7 +46,8 @@ TemporaryFolder* DebPackageTest::folder = nullptr;
 fs::path DebPackageTest::package;
 
 TEST_F(DebPackageTest, LintianFindsNothingLeftUnexplained) {
-  EXPECT_EQ(package.filename().string().rfind("verdalo_1.1.2+4_", 0), 0u) << package.filename();
+  EXPECT_EQ(package.filename().string().rfind("verdalo_" + std::string(build::kVersion) + "_", 0), 0u)
+      << package.filename();
   const auto lintian = runCommand({"lintian", "--fail-on", "error,warning", "--no-tag-display-limit", package.string()});
   EXPECT_EQ(lintian.status, 0) << lintian.out;
   EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "build_config.h"
 #include "packaging_support.h"
 #include "toolkit/core/gobject_ptr.h"
 
@@ -124,7 +125,7 @@ TEST_F(InstallTest, MetainfoIsValidTranslatedAndShowsKeptScreenshots) {
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">com.example.verdalo_app.desktop</launchable>"),
             std::string::npos);
   EXPECT_NE(text.find("<content_rating type=\"oars-1.1\""), std::string::npos);
-  EXPECT_NE(text.find("<release version=\"1.1.2+4\""), std::string::npos);
+  EXPECT_NE(text.find("<release version=\"" + std::string(build::kVersion) + "\""), std::string::npos);
   for (const auto& language : kLanguages) {
     EXPECT_NE(text.find("<summary xml:lang=\"" + language + "\">"), std::string::npos) << language;
   }
