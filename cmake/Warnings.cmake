@@ -1,6 +1,12 @@
 # Warnings and sanitizers for the project's own targets.
 add_library(vdl_options INTERFACE)
-target_compile_options(vdl_options INTERFACE -Wall -Wextra)
+target_compile_options(vdl_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
+# The test build (scripts/test.sh) turns every warning of our code into an error.
+option(VDL_WARNINGS_AS_ERRORS "Fail the build on any compiler warning in the project's code" OFF)
+if(VDL_WARNINGS_AS_ERRORS)
+  target_compile_options(vdl_options INTERFACE -Werror)
+endif()
 if(VDL_SANITIZE)
   target_compile_options(vdl_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vdl_options INTERFACE -fsanitize=address,undefined)

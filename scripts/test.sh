@@ -8,7 +8,7 @@ build=${VDL_TEST_BUILD_DIR:-$root/build-test}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/gen-certs.sh" "$build/certs"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDL_SANITIZE=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDL_SANITIZE=ON -DVDL_WARNINGS_AS_ERRORS=ON \
   -DVDL_EXTRA_CA_FILE="$build/certs/ca.pem"
 cmake --build "$build" -j "${VDL_JOBS:-$(nproc)}"
 

@@ -103,7 +103,7 @@ std::optional<Sample> measure(const std::string& path, std::chrono::milliseconds
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   if (!framed) return std::nullopt;
-  return Sample{std::chrono::duration<double, std::milli>(firstFrame - start).count(), usage.ru_maxrss / 1024.0};
+  return Sample{std::chrono::duration<double, std::milli>(firstFrame - start).count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values) {

@@ -68,12 +68,12 @@ void DelayAwaiter::onCancelled(GCancellable*, gpointer self) {
   if (awaiter->_idle) return;
   awaiter->_idle = g_idle_add(
       [](gpointer data) -> gboolean {
-        auto* awaiter = static_cast<DelayAwaiter*>(data);
-        awaiter->_idle = 0;
-        if (awaiter->_timer) {
-          g_source_remove(awaiter->_timer);
-          awaiter->_timer = 0;
-          awaiter->finish(false);
+        auto* cancelled = static_cast<DelayAwaiter*>(data);
+        cancelled->_idle = 0;
+        if (cancelled->_timer) {
+          g_source_remove(cancelled->_timer);
+          cancelled->_timer = 0;
+          cancelled->finish(false);
         }
         return G_SOURCE_REMOVE;
       },

@@ -25,10 +25,10 @@ ListenableBuilder::ListenableBuilder(std::vector<Listenable*> listenables, Build
       _state->pending = SourceId(g_idle_add_full(
           GDK_PRIORITY_REDRAW - 10,
           [](gpointer self) -> gboolean {
-            auto* builder = static_cast<ListenableBuilder*>(self);
-            builder->_state->pending.forget();
-            builder->_state->scheduled = false;
-            builder->rebuild();
+            auto* target = static_cast<ListenableBuilder*>(self);
+            target->_state->pending.forget();
+            target->_state->scheduled = false;
+            target->rebuild();
             return G_SOURCE_REMOVE;
           },
           this, nullptr));

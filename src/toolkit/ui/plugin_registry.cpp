@@ -2,7 +2,11 @@
 // hands to each plugin.
 #include "toolkit/ui/embedding.h"
 
+// GLib's type-definition macros cast the C way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_INTERFACE(VdlPluginRegistry, vdl_plugin_registry, G_TYPE_OBJECT)
+#pragma GCC diagnostic pop
 
 static void vdl_plugin_registry_default_init(VdlPluginRegistryInterface* iface) { (void)iface; }
 
@@ -18,7 +22,11 @@ struct _VdlPluginRegistrar {
   gchar* name;
 };
 
+// GLib's type-definition macros cast the C way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE(VdlPluginRegistrar, vdl_plugin_registrar, G_TYPE_OBJECT)
+#pragma GCC diagnostic pop
 
 static void vdl_plugin_registrar_dispose(GObject* object) {
   VdlPluginRegistrar* self = VDL_PLUGIN_REGISTRAR(object);

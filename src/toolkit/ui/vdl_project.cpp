@@ -9,7 +9,11 @@ struct _VdlProject {
   gchar* app_library_path;
 };
 
+// GLib's type-definition macros cast the C way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE(VdlProject, vdl_project, G_TYPE_OBJECT)
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -23,8 +23,12 @@ struct _VdlView {
 
 static void vdl_view_plugin_registry_iface_init(VdlPluginRegistryInterface* iface);
 
+// GLib's type-definition macros cast the C way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE_WITH_CODE(VdlView, vdl_view, GTK_TYPE_BIN,
                         G_IMPLEMENT_INTERFACE(VDL_TYPE_PLUGIN_REGISTRY, vdl_view_plugin_registry_iface_init))
+#pragma GCC diagnostic pop
 
 enum { SIGNAL_FIRST_FRAME, LAST_SIGNAL };
 static guint vdl_view_signals[LAST_SIGNAL];

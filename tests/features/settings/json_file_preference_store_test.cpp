@@ -91,10 +91,10 @@ TEST_F(JsonFileStoreTest, WritesKeepOtherEntriesAndRunInIssueOrder) {
   auto store = open();
   // Both writes are under way at once; the second waits for the first.
   std::vector<std::string> finished;
-  const auto writeAndRecord = [](std::shared_ptr<JsonFilePreferenceStore> store, std::string key,
-                                 std::string value, std::vector<std::string>& finished) -> tk::Task<void> {
-    EXPECT_TRUE(co_await store->setString(key, value));
-    finished.push_back(value);
+  const auto writeAndRecord = [](std::shared_ptr<JsonFilePreferenceStore> target, std::string key,
+                                 std::string value, std::vector<std::string>& order) -> tk::Task<void> {
+    EXPECT_TRUE(co_await target->setString(key, value));
+    order.push_back(value);
   };
   tk::spawn(writeAndRecord(store, kKey, "one", finished));
   tk::spawn(writeAndRecord(store, "second.key", "two", finished));

@@ -41,10 +41,10 @@ std::vector<std::string> values(xmlDoc* doc, const std::string& path) {
       {"e", "http://schemas.xmlsoap.org/soap/envelope/"},
   };
   for (const auto& [prefix, uri] : prefixes) {
-    xmlXPathRegisterNs(context.get(), BAD_CAST prefix, BAD_CAST uri);
+    xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>(prefix), reinterpret_cast<const xmlChar*>(uri));
   }
   std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
-      xmlXPathEvalExpression(BAD_CAST path.c_str(), context.get()), &xmlXPathFreeObject);
+      xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path.c_str()), context.get()), &xmlXPathFreeObject);
   std::vector<std::string> out;
   if (!result || !result->nodesetval) return out;
   for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
