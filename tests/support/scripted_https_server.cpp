@@ -49,9 +49,9 @@ struct ScriptedHttpsServer::State {
     g_output_stream_write_all_async(
         g_io_stream_get_output_stream(stream), text->data(), text->size(), G_PRIORITY_DEFAULT, nullptr,
         +[](GObject* output, GAsyncResult* result, gpointer data) {
-          auto* stream = static_cast<GIOStream*>(data);
+          auto* connection = static_cast<GIOStream*>(data);
           g_output_stream_write_all_finish(G_OUTPUT_STREAM(output), result, nullptr, nullptr);
-          g_io_stream_close_async(stream, G_PRIORITY_DEFAULT, nullptr,
+          g_io_stream_close_async(connection, G_PRIORITY_DEFAULT, nullptr,
                                   +[](GObject* closed, GAsyncResult* done, gpointer) {
                                     g_io_stream_close_finish(G_IO_STREAM(closed), done, nullptr);
                                     g_object_unref(closed);
@@ -100,12 +100,12 @@ struct ScriptedHttpsServer::State {
     if (body->length > 0) request.body.assign(body->data, static_cast<std::size_t>(body->length));
     state->requests.push_back(std::move(request));
 
-    g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
-                       ++static_cast<State*>(data)->disconnections;
+    g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer target) {
+                       ++static_cast<State*>(target)->disconnections;
                      }),
                      state);
-    g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
-                       ++static_cast<State*>(data)->finished;
+    g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer target) {
+                       ++static_cast<State*>(target)->finished;
                      }),
                      state);
 

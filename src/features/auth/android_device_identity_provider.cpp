@@ -14,7 +14,7 @@ namespace vdl {
 namespace {
 
 const tk::MethodChannelRegistry& platformWithDesktopIdentity() {
-  static tk::MethodChannelRegistry& registry = [] -> tk::MethodChannelRegistry& {
+  static tk::MethodChannelRegistry& registry = []() -> tk::MethodChannelRegistry& {
     tk::MethodChannelRegistry& platform = tk::MethodChannelRegistry::platform();
     tk::registerDeviceIdentityHandler(platform, deviceIdentityChannel());
     return platform;

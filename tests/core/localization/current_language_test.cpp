@@ -14,8 +14,8 @@ namespace {
 // A stand-in for the settings: a language code and a notification.
 class FakeSettings : public tk::Listenable {
  public:
-  void change(std::string code) {
-    this->code = std::move(code);
+  void change(std::string next) {
+    code = std::move(next);
     notifyListeners();
   }
   std::string code = "pt-PT";
