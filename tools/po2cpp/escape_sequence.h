@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/text_rules.h"
+
 namespace vdl::escapes {
 
 struct Decoded {
@@ -20,24 +22,6 @@ inline int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-inline void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // Decodes the sequence that starts at text[at], just after a backslash, and
@@ -80,7 +64,7 @@ inline Decoded decode(std::string_view text, std::size_t& at, bool universalName
       }
       if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {{}, "universal character name out of range"};
       std::string bytes;
-      appendUtf8(bytes, code);
+      text::appendUtf8(bytes, code);
       return {bytes, {}};
     }
     default:

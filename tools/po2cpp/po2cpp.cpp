@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/text_rules.h"
 #include "escape_sequence.h"
 
 namespace {
@@ -29,43 +30,6 @@ class PoError : public std::runtime_error {
   PoError(const std::string& file, std::size_t line, const std::string& message)
       : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
 };
-
-bool isValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kMinimum[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 struct Entry {
   std::string msgid;
@@ -171,7 +135,7 @@ class PoParser {
   void finishEntry() {
     if (_field == Field::msgid) fail("msgid without msgstr");
     if (_field == Field::msgstr) {
-      if (!isValidUtf8(_msgid) || !isValidUtf8(_msgstr)) {
+      if (!vdl::text::isValidUtf8(_msgid) || !vdl::text::isValidUtf8(_msgstr)) {
         throw PoError(_file, _entryLine, "entry is not valid UTF-8");
       }
       const bool header = _msgid.empty();

@@ -21,10 +21,8 @@ bool isVersion4Uuid(std::string_view text) {
 
 std::string buildMobRequest(const SecureComIdGenerator& generator, MobileAction action,
                             const MobileJobParameters& parameters, const std::string& sessionId,
-                            const std::shared_ptr<AuthDiagnostic>& trace) {
-  const auto record = [&](Category category) {
-    if (trace) trace->record(Stage::sessionValidation, category, Code::mobUnexpected);
-  };
+                            AuthDiagnostic& trace) {
+  const auto record = [&](Category category) { trace.record(Stage::sessionValidation, category, Code::mobUnexpected); };
   std::string comId;
   try {
     comId = generator.next();
@@ -53,18 +51,19 @@ MobClient::MobClient(const MemorySessionStore& store, SoapMobTransport transport
 
 tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters parameters,
                                         std::shared_ptr<AuthDiagnostic> trace) {
+  trace = traceOrOwn(std::move(trace));
   const AccessContextPtr company = _store.selectedCompany();
   if (!company) {
-    if (trace) trace->record(Stage::sessionValidation, Category::context, Code::mobContextMissing);
+    trace->record(Stage::sessionValidation, Category::context, Code::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
   std::string envelope = buildMobRequest(
       *_comIdGenerator, action, {.search = parameters.search, .page = parameters.page, .pageSize = parameters.pageSize},
-      company->sessionId(), trace);
+      company->sessionId(), *trace);
   ParsedDataset dataset = co_await _transport.send(std::move(envelope), action, trace);
 
   if (!dataset.result().success()) {
-    if (trace) trace->record(Stage::sessionValidation, Category::business, Code::mobBusinessFailure);
+    trace->record(Stage::sessionValidation, Category::business, Code::mobBusinessFailure);
     if (action != MobileAction::listAuthorized) throw MobException(MobFailureKind::business);
   }
   co_return dataset;

@@ -31,10 +31,10 @@ struct MobCallParameters {
 // The envelope of one ACTION under SESSION_ID, with a new ComId from
 // GENERATOR. A failing generator, a ComId that is not a random UUID or a job
 // the builder cannot make fails with `contract` (the builder's own refusals
-// pass through); TRACE, when given, records why.
+// pass through); TRACE records why.
 std::string buildMobRequest(const SecureComIdGenerator& generator, MobileAction action,
                             const MobileJobParameters& parameters, const std::string& sessionId,
-                            const std::shared_ptr<AuthDiagnostic>& trace);
+                            AuthDiagnostic& trace);
 
 class MobClient {
  public:

@@ -90,8 +90,7 @@ tk::Task<ParsedDataset> SoapMobTransport::_send(net::HttpsExchange& exchange, st
 
 tk::Task<ParsedDataset> SoapMobTransport::send(std::string envelope, MobileAction action,
                                                std::shared_ptr<AuthDiagnostic> trace) {
-  // Without a caller's trace the steps record into one of their own.
-  const std::shared_ptr<AuthDiagnostic> kept = trace ? std::move(trace) : std::make_shared<AuthDiagnostic>();
+  const std::shared_ptr<AuthDiagnostic> kept = traceOrOwn(std::move(trace));
   AuthDiagnostic& t = *kept;
   t.enter(Stage::mobTransport);
   // A new client for this send only; destroying the exchange closes it.

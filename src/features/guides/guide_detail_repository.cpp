@@ -18,11 +18,11 @@ GuideDetailRepository::GuideDetailRepository(const MemorySessionStore& store, ne
 
 tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr selection,
                                                      std::shared_ptr<AuthDiagnostic> trace) {
+  trace = traceOrOwn(std::move(trace));
   const auto list = selection ? selection->listController() : nullptr;
   if (!list || &list->store() != &_store || !selection->valid()) {
-    if (trace)
-      trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
-                    AuthDiagnosticCode::mobContextMissing);
+    trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
+                  AuthDiagnosticCode::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
   const std::int64_t guideId = selection->guide()->guideId();
@@ -30,13 +30,13 @@ tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr sel
   parameters.contextId = _store.selectedOperationalContext()->contextId();
   parameters.guideId = guideId;
   std::string envelope = buildMobRequest(*_comIdGenerator, MobileAction::getGuide, parameters,
-                                         _store.selectedCompany()->sessionId(), trace);
+                                         _store.selectedCompany()->sessionId(), *trace);
 
   // The parser is made for the guide asked for: an answer about another guide is refused.
   SoapMobTransport transport(_endpoint,
                              MobResponseParser(std::make_shared<const GuideDetailDatasetParser>(guideId)), _timeout);
   ParsedDataset dataset = co_await transport.send(std::move(envelope), MobileAction::getGuide, trace);
-  if (!dataset.result().success() && trace)
+  if (!dataset.result().success())
     trace->record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::business,
                   AuthDiagnosticCode::mobBusinessFailure);
   co_return dataset;

@@ -23,10 +23,10 @@ bool GuideRepository::hasSelectedOperationalContext(const MemorySessionStore& st
 tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<std::string> stateCode,
                                                std::optional<std::string> dateFrom, std::optional<std::string> dateTo,
                                                std::shared_ptr<AuthDiagnostic> trace) {
+  trace = traceOrOwn(std::move(trace));
   if (!hasSelectedOperationalContext(_store)) {
-    if (trace)
-      trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
-                    AuthDiagnosticCode::mobContextMissing);
+    trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
+                  AuthDiagnosticCode::mobContextMissing);
     throw MobException(MobFailureKind::sessionMissing);
   }
   MobileJobParameters parameters;
@@ -37,10 +37,10 @@ tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<
   parameters.dateFrom = std::move(dateFrom);
   parameters.dateTo = std::move(dateTo);
   std::string envelope = buildMobRequest(*_comIdGenerator, MobileAction::listGuides, parameters,
-                                         _store.selectedCompany()->sessionId(), trace);
+                                         _store.selectedCompany()->sessionId(), *trace);
 
   ParsedDataset dataset = co_await _transport.send(std::move(envelope), MobileAction::listGuides, trace);
-  if (!dataset.result().success() && trace)
+  if (!dataset.result().success())
     trace->record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::business,
                   AuthDiagnosticCode::mobBusinessFailure);
   co_return dataset;

@@ -12,6 +12,7 @@
 //   if (auto snapshot = trace.snapshot()) ...
 //   trace.close();   // every later recording does nothing
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,5 +74,11 @@ class AuthDiagnostic {
   std::vector<MobStructurePath> _mobStructure;
   std::optional<DatasetDiagnostic> _datasetDiagnostic;
 };
+
+// The caller's trace, or a new one when the caller keeps none: the steps below
+// an entry point always have a trace to record into.
+inline std::shared_ptr<AuthDiagnostic> traceOrOwn(std::shared_ptr<AuthDiagnostic> trace) {
+  return trace ? trace : std::make_shared<AuthDiagnostic>();
+}
 
 }  // namespace vdl

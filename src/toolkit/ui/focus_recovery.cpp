@@ -29,11 +29,25 @@ void FocusRecovery::setWeak(gpointer& slot, gpointer widget) {
   if (slot) g_object_add_weak_pointer(G_OBJECT(slot), &slot);
 }
 
+void FocusRecovery::setDropped(gpointer widget) {
+  // A dropped control that is gone took its handler with it.
+  if (_dropped && _droppedStateHandler) g_signal_handler_disconnect(_dropped, _droppedStateHandler);
+  _droppedStateHandler = 0;
+  setWeak(_dropped, widget);
+  if (!_dropped) return;
+  _droppedStateHandler = g_signal_connect(
+      _dropped, "state-flags-changed", G_CALLBACK(+[](GtkWidget*, GtkStateFlags, gpointer data) {
+        auto* self = static_cast<FocusRecovery*>(data);
+        if (self->_dropped && canTakeFocus(GTK_WIDGET(self->_dropped)) && self->tryRestore()) self->_retry.reset();
+      }),
+      this);
+}
+
 void FocusRecovery::attach(Gtk::Window* window) {
   _setFocus.disconnect();
   _retry.reset();
   setWeak(_last, nullptr);
-  setWeak(_dropped, nullptr);
+  setDropped(nullptr);
   _window = window;
   if (_window) _setFocus = _window->signal_set_focus().connect([this](Gtk::Widget* focus) { onFocusChanged(focus); });
 }
@@ -41,12 +55,12 @@ void FocusRecovery::attach(Gtk::Window* window) {
 void FocusRecovery::onFocusChanged(Gtk::Widget* focus) {
   if (focus) {
     _retry.reset();
-    setWeak(_dropped, nullptr);
+    setDropped(nullptr);
     setWeak(_last, focus->gobj());
     return;
   }
   if (!_last) return;
-  setWeak(_dropped, _last);
+  setDropped(_last);
   _attempts = 0;
   // Not at once: the page usually re-enables or replaces the control in the same turn.
   _retry = SourceId(g_timeout_add(

@@ -2,8 +2,9 @@
 // Hiding or disabling the focused control (a button that starts a load, a
 // field disabled while a request runs) leaves the window with no focus, and a
 // keyboard or screen-reader user is lost. The navigator watches for that and
-// gives focus back: to the same control once it can take it again, or, when it
-// is gone for good, to the first control of the page now shown.
+// gives focus back: to the same control as soon as it can take it again (in
+// the same turn as it is enabled), or, when it is gone for good, to the first
+// control of the page now shown.
 
 #include <functional>
 
@@ -34,12 +35,16 @@ class FocusRecovery {
   void onFocusChanged(Gtk::Widget* focus);
   bool tryRestore();
   void setWeak(gpointer& slot, gpointer widget);
+  // Remembers WIDGET (may be null) as the control whose focus was dropped and
+  // listens for it being enabled again.
+  void setDropped(gpointer widget);
 
   std::function<Gtk::Widget*()> _currentBody;
   Gtk::Window* _window = nullptr;
   sigc::connection _setFocus;
   gpointer _last = nullptr;     // weak: the control that had focus last
   gpointer _dropped = nullptr;  // weak: the control whose focus was dropped
+  gulong _droppedStateHandler = 0;
   SourceId _retry;
   int _attempts = 0;
 };

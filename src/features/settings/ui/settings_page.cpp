@@ -318,7 +318,7 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, bool test) {
   if (page->_busy) co_return;
   // Hidden fields are not checked, like fields that are not on screen.
   if (page->_networkFields->get_visible() && !page->_form.validate()) co_return;
-  page->_focusReturn.capture(*page);
+  // Focus, dropped by the disabled control, comes back when it is enabled (the navigator sees to it).
   page->setBusy(true);
 
   bool succeeded = true;
@@ -343,7 +343,6 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, bool test) {
                                           : N_("Não foi possível guardar as configurações."));
   tk::showMessage(*page, tr(message));
   page->setBusy(false);
-  page->_focusReturn.restore();
 }
 
 }  // namespace vdl

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "features/settings/printer_backend_io.h"
-#include "toolkit/ui/focus_return.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/route.h"
@@ -71,7 +70,6 @@ class SettingsPage : public tk::Page {
   LocalizedText* _testLabel = nullptr;
   PulsingProgressBar* _progress = nullptr;
   bool _busy = false;
-  tk::FocusReturn _focusReturn;  // the control that had focus before "Guardar" or "Testar impressão"
 };
 
 }  // namespace vdl
