@@ -1,5 +1,8 @@
 #include "http_connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -13,53 +16,96 @@ namespace {
 using Keep = std::shared_ptr<HttpConnection>;
 
 constexpr unsigned char kTlsHandshakeRecord = 0x16;
-constexpr std::size_t kLargestRecord = 5 + 18432;
+constexpr std::size_t kRecordHeader = 5;
 constexpr guint kRecheckMilliseconds = 20;
 
 // The time an answer cut halfway is left to reach the client before the reset.
 constexpr guint kCutDelayMilliseconds = 200;
 
+// What a refused client still sends (the body it had started, the rest of a
+// header flood) is read and dropped up to this much, so that its writes end
+// and it gets to read the refusal; beyond it the connection is just closed.
+constexpr std::size_t kLingerLimit = 4 * 1024 * 1024;
+
+// The server side of TLS over `tcp`. The sandbox never asks for client
+// certificates, so the connection gets no trust store: left to its default,
+// each connection loads every system authority into credentials of its own
+// (about 4 MB, and the time to parse them) before its first byte.
+GIOStream* newServerTls(GSocketConnection* tcp, GTlsCertificate* certificate, GError** error) {
+  const GType type = g_tls_backend_get_server_connection_type(g_tls_backend_get_default());
+  return G_IO_STREAM(g_initable_new(type, nullptr, error, "base-io-stream", tcp, "certificate", certificate,
+                                    "database", static_cast<GTlsDatabase*>(nullptr), nullptr));
+}
+
+// Acknowledges at once what the client sent. The handshake's last record
+// gets no answer of ours, so its acknowledgement would be delayed (40 ms),
+// and a client that leaves Nagle's algorithm on holds its request back until
+// that acknowledgement comes.
+void acknowledgeNow(GSocket* socket) {
+  const int on = 1;
+  setsockopt(g_socket_get_fd(socket), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
+// The peer's address as text, and whether it is a loopback one.
+std::string remoteAddress(GSocketConnection* tcp, bool& loopback) {
+  loopback = false;
+  const tk::GObjectPtr<GSocketAddress> remote =
+      tk::GObjectPtr<GSocketAddress>::adopt(g_socket_connection_get_remote_address(tcp, nullptr));
+  if (!remote || !G_IS_INET_SOCKET_ADDRESS(remote.get())) return "";
+  GInetAddress* address = g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(remote.get()));
+  loopback = g_inet_address_get_is_loopback(address);
+  return tk::GCharPtr(g_inet_address_to_string(address)).str();
+}
+
 }  // namespace
 
 HttpConnection::HttpConnection(GSocketConnection* tcp, GTlsCertificate* certificate, const Handler& handler,
-                               const ConnectionDeadlines& deadlines, std::size_t bodyLimit, Closed closed)
+                               const ConnectionDeadlines& deadlines, std::size_t bodyLimit, ConnectionEvents events)
     : _tcp(tk::GObjectPtr<GSocketConnection>::retain(tcp)),
       _socket(g_socket_connection_get_socket(tcp)),
       _certificate(tk::GObjectPtr<GTlsCertificate>::retain(certificate)),
       _handler(handler),
       _deadlines(deadlines),
       _bodyLimit(bodyLimit),
-      _closed(std::move(closed)),
-      _cancellable(tk::GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {}
+      _events(std::move(events)),
+      _cancellable(tk::GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
+  _peer = remoteAddress(tcp, _fromLoopback);
+}
 
 HttpConnection::~HttpConnection() {
-  if (_watch) {
-    g_source_destroy(_watch);
-    g_source_unref(_watch);
-  }
+  _watch.reset();
   if (!g_socket_is_closed(_socket)) g_socket_close(_socket, nullptr);
 }
 
 void HttpConnection::start() {
-  // Blocking steps on a worker (the handshake, the TLS close) give up after this.
-  g_socket_set_timeout(_socket, _deadlines.handshakeSeconds);
-  setDeadline(_deadlines.helloSeconds);
+  enter(Phase::hello, _deadlines.helloSeconds);
   checkHello();
 }
 
 void HttpConnection::abort() { finish(); }
 
-void HttpConnection::watch(GSource* source, GSourceFunc callback) {
-  if (_watch) {
-    g_source_destroy(_watch);
-    g_source_unref(_watch);
-  }
-  _watch = source;
-  g_source_set_callback(_watch, callback, this, nullptr);
-  g_source_attach(_watch, nullptr);
+bool HttpConnection::silent() const {
+  if (_closedAlready || _pendingAsync > 0) return false;
+  return _phase == Phase::hello || _phase == Phase::request || _phase == Phase::linger;
 }
 
-void HttpConnection::setDeadline(unsigned seconds) {
+void HttpConnection::watch(GSource* source, GSourceFunc callback) {
+  g_source_set_callback(source, callback, this, nullptr);
+  _watch = tk::SourceId(g_source_attach(source, nullptr));
+  g_source_unref(source);  // the main context keeps it until it is removed
+}
+
+void HttpConnection::enter(Phase phase, unsigned seconds) {
+  _phase = phase;
+  arm(seconds);
+  if (_events.active) _events.active(this);
+}
+
+// The phase's deadline, and the same bound on the socket: blocking steps on a
+// worker (the handshake, the TLS close) give up after it, and a socket wait
+// never ends the phase before its deadline does.
+void HttpConnection::arm(unsigned seconds) {
+  g_socket_set_timeout(_socket, seconds);
   _deadline = tk::SourceId(g_timeout_add_seconds(
       seconds,
       +[](gpointer data) -> gboolean {
@@ -76,8 +122,8 @@ void HttpConnection::setDeadline(unsigned seconds) {
 // the socket, so it never waits on the client while holding a worker thread.
 void HttpConnection::checkHello() {
   const int fd = g_socket_get_fd(_socket);
-  std::string record(kLargestRecord, '\0');
-  const ssize_t peeked = recv(fd, record.data(), 5, MSG_PEEK | MSG_DONTWAIT);
+  unsigned char header[kRecordHeader];
+  const ssize_t peeked = recv(fd, header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
   if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
     watch(g_socket_create_source(_socket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr),
           G_SOURCE_FUNC(+[](GSocket*, GIOCondition, gpointer data) -> gboolean {
@@ -88,19 +134,19 @@ void HttpConnection::checkHello() {
           }));
     return;
   }
-  if (peeked <= 0 || static_cast<unsigned char>(record[0]) != kTlsHandshakeRecord) {
+  if (peeked <= 0 || header[0] != kTlsHandshakeRecord) {
     finish();  // closed, failed or not TLS
     return;
   }
-  std::size_t wanted = 5;
-  if (peeked == 5) {
-    wanted += (static_cast<std::size_t>(static_cast<unsigned char>(record[3])) << 8) |
-              static_cast<unsigned char>(record[4]);
-  }
-  const ssize_t available = peeked == 5 ? recv(fd, record.data(), wanted, MSG_PEEK | MSG_DONTWAIT) : peeked;
-  if (peeked == 5 && available == static_cast<ssize_t>(wanted)) {
-    startHandshake();
-    return;
+  // The record's length is in its header; the bytes waiting in the socket are
+  // counted without copying them out.
+  int available = 0;
+  if (peeked == static_cast<ssize_t>(kRecordHeader) && ioctl(fd, FIONREAD, &available) == 0) {
+    const std::size_t wanted = kRecordHeader + ((static_cast<std::size_t>(header[3]) << 8) | header[4]);
+    if (static_cast<std::size_t>(available) >= wanted) {
+      startHandshake();
+      return;
+    }
   }
   // Part of the record is in: the socket stays readable, so look again shortly instead of spinning.
   watch(g_timeout_source_new(kRecheckMilliseconds), +[](gpointer data) -> gboolean {
@@ -112,19 +158,14 @@ void HttpConnection::checkHello() {
 }
 
 void HttpConnection::startHandshake() {
-  if (_watch) {
-    g_source_destroy(_watch);
-    g_source_unref(_watch);
-    _watch = nullptr;
-  }
+  _watch.reset();
   tk::GErrorPtr error;
-  _tls = tk::GObjectPtr<GIOStream>::adopt(
-      g_tls_server_connection_new(G_IO_STREAM(_tcp.get()), _certificate.get(), error.out()));
+  _tls = tk::GObjectPtr<GIOStream>::adopt(newServerTls(_tcp.get(), _certificate.get(), error.out()));
   if (!_tls) {
     finish();
     return;
   }
-  setDeadline(_deadlines.handshakeSeconds);
+  enter(Phase::handshake, _deadlines.handshakeSeconds);
   ++_pendingAsync;
   g_tls_connection_handshake_async(
       G_TLS_CONNECTION(_tls.get()), G_PRIORITY_DEFAULT, _cancellable.get(),
@@ -146,7 +187,8 @@ void HttpConnection::handshakeDone(GAsyncResult* result) {
     finish();
     return;
   }
-  setDeadline(_deadlines.requestSeconds);
+  enter(Phase::request, _deadlines.requestSeconds);
+  acknowledgeNow(_socket);
   readRequest();
 }
 
@@ -171,10 +213,13 @@ void HttpConnection::readRequest() {
       finish();  // closed or failed before a whole request
       return;
     }
+    if (_events.active) _events.active(this);
     _received.append(buffer, static_cast<std::size_t>(count));
     HeadOutcome head = readRequestHead(_received, _bodyLimit);
     if (head.kind == HeadOutcome::Kind::refused) {
-      // Refused on the head alone: nothing more is read from this connection.
+      // Refused on the head alone: nothing more of it is taken in.
+      _received.clear();
+      _refused = true;
       send(HttpResponse{head.status, "text/plain; charset=utf-8", "Request refused.\n", {}, Delivery::whole, 0});
       return;
     }
@@ -188,20 +233,13 @@ void HttpConnection::readRequest() {
 }
 
 void HttpConnection::requestComplete(HttpRequest request) {
-  GSocketAddress* remote = g_socket_connection_get_remote_address(_tcp.get(), nullptr);
-  if (remote && G_IS_INET_SOCKET_ADDRESS(remote)) {
-    request.fromLoopback = g_inet_address_get_is_loopback(g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(remote)));
-  }
-  if (remote) g_object_unref(remote);
+  request.fromLoopback = _fromLoopback;
   send(_handler(request));
 }
 
 void HttpConnection::send(HttpResponse response) {
-  if (_watch) {
-    g_source_destroy(_watch);
-    g_source_unref(_watch);
-    _watch = nullptr;
-  }
+  _watch.reset();
+  _phase = Phase::answer;
   _response = std::move(response);
   if (_response.delaySeconds > 0) {
     _deadline.reset();
@@ -223,7 +261,7 @@ void HttpConnection::send(HttpResponse response) {
   } else {
     _outgoing = responseBytes(_response);
   }
-  setDeadline(_deadlines.writeSeconds);
+  enter(Phase::answer, _deadlines.writeSeconds);
   ++_pendingAsync;
   g_output_stream_write_all_async(
       g_io_stream_get_output_stream(_tls.get()), _outgoing.data(), _outgoing.size(), G_PRIORITY_DEFAULT,
@@ -245,6 +283,7 @@ void HttpConnection::written(bool ok) {
     finish();
     return;
   }
+  _outgoing = std::string();
   if (_response.delivery == Delivery::cutHalfway) {
     // A reset, as a service that crashes mid-answer would cause: an orderly
     // close would let the client read the stream's end as a complete body.
@@ -258,8 +297,17 @@ void HttpConnection::written(bool ok) {
     });
     return;
   }
-  // The TLS close (close_notify, then the socket) runs on a worker; the
-  // socket's timeout bounds it when the client no longer reads.
+  if (_refused) {
+    linger();
+  } else {
+    closeTls();
+  }
+}
+
+// The TLS close (close_notify, then the socket) runs on a worker; the
+// socket's timeout bounds it when the client no longer reads.
+void HttpConnection::closeTls() {
+  arm(_deadlines.closeSeconds);
   ++_pendingAsync;
   g_io_stream_close_async(
       _tls.get(), G_PRIORITY_DEFAULT, _cancellable.get(),
@@ -276,15 +324,67 @@ void HttpConnection::written(bool ok) {
       new Keep(shared_from_this()));
 }
 
+// After a refusal: our side of the stream ends (close_notify, then the TCP
+// half-close), and what the client still sends is read and dropped until it
+// closes too. Closing with its bytes unread would reset the connection, and a
+// reset can destroy the refusal before the client reads it.
+void HttpConnection::linger() {
+  enter(Phase::linger, _deadlines.closeSeconds);
+  ++_pendingAsync;
+  g_output_stream_close_async(
+      g_io_stream_get_output_stream(_tls.get()), G_PRIORITY_DEFAULT, _cancellable.get(),
+      +[](GObject* stream, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Keep> keep(static_cast<Keep*>(data));
+        HttpConnection& self = **keep;
+        --self._pendingAsync;
+        const bool closed = g_output_stream_close_finish(G_OUTPUT_STREAM(stream), result, nullptr);
+        if (self._closedAlready) {
+          g_socket_close(self._socket, nullptr);
+        } else if (!closed) {
+          self.finish();
+        } else {
+          g_socket_shutdown(self._socket, FALSE, TRUE, nullptr);
+          self.drain();
+        }
+      },
+      new Keep(shared_from_this()));
+}
+
+void HttpConnection::drain() {
+  auto* input = G_POLLABLE_INPUT_STREAM(g_io_stream_get_input_stream(_tls.get()));
+  char buffer[16 * 1024];
+  bool received = false;
+  for (;;) {
+    tk::GErrorPtr error;
+    const gssize count =
+        g_pollable_input_stream_read_nonblocking(input, buffer, sizeof buffer, _cancellable.get(), error.out());
+    if (count < 0 && error.matches(G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;
+    if (count <= 0) {
+      finish();  // the client closed (or failed): nothing is left unread
+      return;
+    }
+    received = true;
+    _drained += static_cast<std::size_t>(count);
+    if (_drained > kLingerLimit) {
+      finish();
+      return;
+    }
+  }
+  if (received && _events.active) _events.active(this);
+  watch(g_pollable_input_stream_create_source(input, nullptr), G_SOURCE_FUNC(+[](GObject*, gpointer data) -> gboolean {
+          auto* self = static_cast<HttpConnection*>(data);
+          const Keep keep = self->shared_from_this();
+          self->drain();
+          return G_SOURCE_CONTINUE;
+        }));
+}
+
 void HttpConnection::finish() {
   if (_closedAlready) return;
   _closedAlready = true;
+  _phase = Phase::closed;
   g_cancellable_cancel(_cancellable.get());
-  if (_watch) {
-    g_source_destroy(_watch);
-    g_source_unref(_watch);
-    _watch = nullptr;
-  }
+  _watch.reset();
   _deadline.reset();
   _delay.reset();
   if (_pendingAsync > 0) {
@@ -293,7 +393,7 @@ void HttpConnection::finish() {
   } else {
     g_socket_close(_socket, nullptr);
   }
-  if (_closed) _closed(this);
+  if (_events.closed) _events.closed(this);
 }
 
 }  // namespace vdl::sandbox

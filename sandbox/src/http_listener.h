@@ -1,13 +1,17 @@
 #pragma once
 // Accepts HTTPS connections on 127.0.0.1 and keeps each until it has closed
-// itself. Connections beyond a fixed number are closed as they arrive, so a
-// flood of idle peers cannot use up the process's descriptors.
+// itself. The connection table bounds how many are open, in all and per peer
+// address, so that a flood of idle peers can neither use up the process's
+// descriptors nor keep a well-behaved client out: the oldest silent
+// connection makes room for a newcomer. Waiting connections are taken in
+// batches, so that a flood's queue drains fast and a newcomer behind it is
+// not kept waiting one main-loop turn per connection ahead of it.
 
 #include <gio/gio.h>
 
 #include <memory>
-#include <unordered_map>
 
+#include "connection_table.h"
 #include "http_connection.h"
 #include "toolkit/core/gobject_ptr.h"
 
@@ -16,7 +20,7 @@ namespace vdl::sandbox {
 class HttpListener {
  public:
   HttpListener(GTlsCertificate* certificate, HttpConnection::Handler handler, std::size_t bodyLimit,
-               ConnectionDeadlines deadlines = {});
+               ConnectionDeadlines deadlines = {}, ConnectionLimits limits = connectionLimitsForThisProcess());
   ~HttpListener();
   HttpListener(const HttpListener&) = delete;
   HttpListener& operator=(const HttpListener&) = delete;
@@ -25,17 +29,20 @@ class HttpListener {
   bool listen(int port, int& bound, GError** error);
 
  private:
-  static gboolean onIncoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer self);
-
-  static constexpr std::size_t kMaxConnections = 512;
+  void acceptWaiting();
+  void take(GSocket* socket);
+  void closed(HttpConnection* connection);
+  void watchListeningSocket();
 
   tk::GObjectPtr<GTlsCertificate> _certificate;
   HttpConnection::Handler _handler;
   std::size_t _bodyLimit;
   ConnectionDeadlines _deadlines;
-  tk::GObjectPtr<GSocketService> _service;
-  gulong _incomingHandler = 0;
-  std::unordered_map<HttpConnection*, std::shared_ptr<HttpConnection>> _connections;
+  ConnectionTable _connections;
+  std::size_t _mostSinceTrim = 0;  // the largest number open since memory was last handed back
+  tk::GObjectPtr<GSocket> _socket;
+  tk::SourceId _incoming;  // the listening socket's readiness
+  tk::SourceId _resume;  // accepting again after a failure (no descriptor left)
 };
 
 }  // namespace vdl::sandbox

@@ -2,7 +2,8 @@
 // `Mob` operations with demonstration data and faults on demand.
 //
 //   verdalo-sandbox --cert DIR/server.pem --key DIR/server-key.pem [--port 8443]
-//                   [--data sandbox/data/demo.json] [--payload-form alternate|element|text] [--quiet]
+//                   [--data FILE] [--payload-form alternate|element|text] [--quiet]
+//   verdalo-sandbox --help | --version
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -26,6 +27,7 @@ struct Arguments {
   gchar* data = nullptr;
   gchar* payloadForm = nullptr;
   gboolean quiet = FALSE;
+  gboolean version = FALSE;
 
   ~Arguments() {
     g_free(cert);
@@ -102,10 +104,13 @@ int main(int argc, char** argv) {
       {"port", 'p', 0, G_OPTION_ARG_INT, &arguments.port, "Port on 127.0.0.1 (default 8443; 0 picks a free one)", "PORT"},
       {"cert", 0, 0, G_OPTION_ARG_FILENAME, &arguments.cert, "TLS certificate (PEM), e.g. build/certs/server.pem", "FILE"},
       {"key", 0, 0, G_OPTION_ARG_FILENAME, &arguments.key, "TLS private key (PEM), e.g. build/certs/server-key.pem", "FILE"},
-      {"data", 0, 0, G_OPTION_ARG_FILENAME, &arguments.data, "Demonstration data (default: demo.json in the installed data folder)", "FILE"},
+      {"data", 0, 0, G_OPTION_ARG_FILENAME, &arguments.data,
+       "Demonstration data (default: " VDL_SANDBOX_DATA_RELATIVE "/demo.json from the program's folder: the copy of "
+       "sandbox/data/demo.json in the build tree, or the installed one)", "FILE"},
       {"payload-form", 0, 0, G_OPTION_ARG_STRING, &arguments.payloadForm,
        "How results travel: alternate (default), element or text", "FORM"},
       {"quiet", 'q', 0, G_OPTION_ARG_NONE, &arguments.quiet, "No line per request", nullptr},
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &arguments.version, "Show the version and exit", nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
   };
   GOptionContext* context = g_option_context_new("- local HTTPS sandbox of the Verdalo service");
@@ -117,6 +122,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "verdalo-sandbox: %s (see --help)\n", error ? error->message : "unexpected argument");
     g_clear_error(&error);
     return 2;
+  }
+  if (arguments.version) {
+    std::printf("verdalo-sandbox %s\n", VDL_SANDBOX_VERSION);
+    // A full disk or a closed output is a failure, not a version shown.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "verdalo-sandbox: cannot write to standard output\n");
+      return 1;
+    }
+    return 0;
   }
 
   vdl::sandbox::ServerOptions options;

@@ -53,16 +53,6 @@ AuthorizedContextController::ClientFactory mobClientFactory(const AppRouteContex
   };
 }
 
-// Sign-out: empty the store and the trace, then the login alone.
-PageAction logoutAction(const AppRouteContext& context) {
-  return [sessions = context.sessions, diagnostic = context.diagnostic](Gtk::Widget& page) {
-    // The navigator first: clearing the store makes the page's guard take it away.
-    tk::Navigator* navigator = tk::Navigator::maybeOf(page);
-    sessions->clear();
-    diagnostic->clear();
-    if (navigator) (void)navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
-  };
-}
 
 tk::RoutePtr authorizedContextRoute(const tk::RouteSettings& settings, const AppRouteContext& context) {
   context.sessions->clearAuthorization();
@@ -113,6 +103,16 @@ tk::RoutePtr profileRoute(const tk::RouteSettings& settings, const AppRouteConte
 }
 
 }  // namespace
+
+PageAction logoutAction(const AppRouteContext& context) {
+  return [sessions = context.sessions, diagnostic = context.diagnostic](Gtk::Widget& page) {
+    // The navigator first: clearing the store makes the page's guard take it away.
+    tk::Navigator* navigator = tk::Navigator::maybeOf(page);
+    sessions->clear();
+    diagnostic->clear();
+    if (navigator) (void)navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+  };
+}
 
 tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRouteContext& context) {
   const std::string& name = settings.name;

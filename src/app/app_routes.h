@@ -5,12 +5,17 @@
 // re-check the store every time it notifies and redirect once it no longer
 // fits. GTK-free header.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "features/auth/access_configuration.h"
 #include "toolkit/ui/route.h"
+
+namespace Gtk {
+class Widget;
+}  // namespace Gtk
 
 namespace vdl {
 
@@ -36,5 +41,8 @@ class AppRoutes {
   // The guide list route of the store's current context.
   static std::string guidesFor(const MemorySessionStore& store);
 };
+
+// Sign-out from a page: empties the store and the trace, then shows the login alone.
+std::function<void(Gtk::Widget& page)> logoutAction(const AppRouteContext& context);
 
 }  // namespace vdl

@@ -37,8 +37,9 @@ tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteCont
 // a redirect (manual recovery) that stays. Disposes the controller when it leaves.
 class GuideDetailRouteHost : public tk::Page {
  public:
-  GuideDetailRouteHost(std::shared_ptr<GuideDetailController> controller, std::shared_ptr<MemorySessionStore> store)
-      : _controller(own(std::move(controller))), _store(std::move(store)) {
+  GuideDetailRouteHost(std::shared_ptr<GuideDetailController> controller, std::shared_ptr<MemorySessionStore> store,
+                       GuideDetailPage::PageAction onLogout)
+      : _controller(own(std::move(controller))), _store(std::move(store)), _onLogout(std::move(onLogout)) {
     set_name("guide_detail_host");
     evaluate();
     _controllerSubscription = tk::ListenerSubscription(*_controller, [this] {
@@ -54,7 +55,7 @@ class GuideDetailRouteHost : public tk::Page {
     if (_redirected) return;
     if (!_controller->disposed() && _controller->selection()->valid()) {
       if (_page != nullptr) return;
-      _page = Gtk::make_managed<GuideDetailPage>(_controller);
+      _page = Gtk::make_managed<GuideDetailPage>(_controller, _onLogout);
       add(*_page);
       _page->show();
       return;
@@ -74,6 +75,7 @@ class GuideDetailRouteHost : public tk::Page {
 
   std::shared_ptr<GuideDetailController> _controller;
   std::shared_ptr<MemorySessionStore> _store;
+  GuideDetailPage::PageAction _onLogout;
   tk::Page* _page = nullptr;
   bool _redirected = false;
   tk::ListenerSubscription _controllerSubscription;
@@ -119,7 +121,7 @@ tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteCon
   auto controller = std::make_shared<GuideListController>(
       [sessions, endpoint] { return std::make_unique<GuideRepository>(endpoint, *sessions); }, *sessions,
       std::move(states));
-  return tk::Route::create(settings, [sessions, controller, profile](tk::Route&) {
+  return tk::Route::create(settings, [sessions, controller, profile, logout = logoutAction(context)](tk::Route&) {
     const auto guard = [sessions, controller, profile]() -> std::optional<RouteRedirect> {
       if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
       if (!controller->valid() || contextProfile(*sessions) != profile)
@@ -127,7 +129,7 @@ tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteCon
       return std::nullopt;
     };
     auto page = std::make_unique<GuardedPage>(sessions, guard,
-                                              [controller] { return std::make_unique<GuideListPage>(controller); });
+                                              [controller, logout] { return std::make_unique<GuideListPage>(controller, logout); });
     // The list page owns the controller once shown; a route that only redirects
     // still lets go of it when it leaves.
     page->own(controller);
@@ -147,8 +149,8 @@ tk::RoutePtr guideDetailRoute(const tk::RouteSettings& settings, const AppRouteC
   const AccessConfiguration endpoint = endpointOf(context);
   auto controller = std::make_shared<GuideDetailController>(
       [sessions, endpoint] { return std::make_unique<GuideDetailRepository>(*sessions, endpoint); }, selection);
-  return tk::Route::create(settings, [sessions, controller](tk::Route&) {
-    return std::make_unique<GuideDetailRouteHost>(controller, sessions);
+  return tk::Route::create(settings, [sessions, controller, logout = logoutAction(context)](tk::Route&) {
+    return std::make_unique<GuideDetailRouteHost>(controller, sessions, logout);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -34,8 +35,9 @@ std::string makeDirectory() {
   return out;
 }
 
-GSubprocess* launch(const std::vector<std::string>& arguments, const std::string& directory) {
-  std::vector<const char*> argv{kSandboxBinary};
+GSubprocess* launch(const std::string& binary, const std::vector<std::string>& arguments,
+                    const std::string& directory) {
+  std::vector<const char*> argv{binary.c_str()};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
@@ -47,7 +49,7 @@ GSubprocess* launch(const std::vector<std::string>& arguments, const std::string
   if (!process) {
     const std::string message = error ? error->message : "unknown";
     g_clear_error(&error);
-    throw std::runtime_error(std::string("cannot start ") + kSandboxBinary + ": " + message);
+    throw std::runtime_error("cannot start " + binary + ": " + message);
   }
   return process;
 }
@@ -69,10 +71,11 @@ void removeDirectory(const std::string& directory) {
 
 }  // namespace
 
-SandboxProcess::SandboxProcess(std::vector<std::string> arguments) : _directory(makeDirectory()) {
+SandboxProcess::SandboxProcess(std::vector<std::string> arguments, std::string binary)
+    : _binary(std::move(binary)), _directory(makeDirectory()) {
   std::vector<std::string> all{"--port", "0", "--cert", kServerCert, "--key", kServerKey};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  _process = launch(all, _directory);
+  _process = launch(_binary, all, _directory);
   static const std::regex listening(R"(listening on https://127\.0\.0\.1:(\d+)/service\.asmx)");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -94,6 +97,11 @@ SandboxProcess::~SandboxProcess() {
   removeDirectory(_directory);
 }
 
+int SandboxProcess::pid() const {
+  const char* identifier = _process ? g_subprocess_get_identifier(_process) : nullptr;
+  return identifier ? std::atoi(identifier) : 0;
+}
+
 std::string SandboxProcess::url(std::string_view path) const {
   return "https://127.0.0.1:" + std::to_string(_port) + std::string(path);
 }
@@ -109,7 +117,7 @@ SandboxExit SandboxProcess::stop(int signal) {
 
 SandboxExit SandboxProcess::runToExit(const std::vector<std::string>& arguments) {
   const std::string directory = makeDirectory();
-  GSubprocess* process = launch(arguments, directory);
+  GSubprocess* process = launch(kSandboxBinary, arguments, directory);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (g_subprocess_get_identifier(process) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

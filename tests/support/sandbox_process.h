@@ -26,13 +26,16 @@ class SandboxProcess {
  public:
   // Starts the sandbox with `--port 0 --cert … --key …` plus `arguments` and
   // waits until it says where it listens; throws std::runtime_error (with its
-  // output) when it does not.
-  explicit SandboxProcess(std::vector<std::string> arguments = {"--quiet"});
+  // output) when it does not. `binary` runs another build of it (a benchmark
+  // comparing two).
+  explicit SandboxProcess(std::vector<std::string> arguments = {"--quiet"}, std::string binary = kSandboxBinary);
   ~SandboxProcess();
   SandboxProcess(const SandboxProcess&) = delete;
   SandboxProcess& operator=(const SandboxProcess&) = delete;
 
   int port() const { return _port; }
+  // The process id; 0 once it has exited.
+  int pid() const;
   // "https://127.0.0.1:PORT" + path.
   std::string url(std::string_view path) const;
 
@@ -45,6 +48,7 @@ class SandboxProcess {
 
  private:
   GSubprocess* _process = nullptr;
+  std::string _binary;
   std::string _directory;
   int _port = 0;
 };

@@ -8,6 +8,7 @@
 #include "core/soap/soap_mob_transport.h"
 #include "features/guides/data/guide_dataset_parser.h"
 #include "features/guides/data/guide_detail_dataset_parser.h"
+#include "probe_refusal.h"
 
 namespace vdl::check {
 
@@ -62,7 +63,10 @@ tk::Task<ParsedDataset> callAction(const MemorySessionStore& store, AccessConfig
   std::string envelope = MobEnvelopeBuilder::shared().build(job, company->sessionId());
   SoapMobTransport transport(std::move(configuration), parserFor(action, parameters));
   ParsedDataset dataset = co_await transport.send(std::move(envelope), action, trace);
-  if (!dataset.result().success()) record(Category::business, Code::mobBusinessFailure);
+  // Recorded where the action's screen records it.
+  if (!dataset.result().success() && trace) {
+    trace->record(refusalOf(action, dataset.result().code()).stage, Category::business, Code::mobBusinessFailure);
+  }
   co_return dataset;
 }
 

@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "core/net/chunked_body_decoder.h"
+#include "core/text/secret_text.h"
 #include "core/text/text_rules.h"
 
 namespace vdl::net {
@@ -19,9 +21,53 @@ bool isAcceptedProtocol(GTlsProtocolVersion version) {
   return version == G_TLS_PROTOCOL_VERSION_TLS_1_2 || version == G_TLS_PROTOCOL_VERSION_TLS_1_3;
 }
 
+// The request body as libsoup's bytes without a copy, overwritten once libsoup
+// lets go of it: a sign-in request carries the password.
+GBytes* takeBody(std::string& body) {
+  auto* owned = new std::string(std::move(body));
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer data) {
+        auto* text = static_cast<std::string*>(data);
+        text::wipe(*text);
+        delete text;
+      },
+      owned);
+}
+
 struct CertificateListFree {
   void operator()(GList* list) const noexcept { g_list_free_full(list, g_object_unref); }
 };
+
+bool isInstanceOf(GInputStream* stream, const char* typeName) {
+  const GType type = g_type_from_name(typeName);
+  return stream != nullptr && type != 0 && G_TYPE_CHECK_INSTANCE_TYPE(stream, type);
+}
+
+GInputStream* baseOf(GInputStream* stream) {
+  return G_IS_FILTER_INPUT_STREAM(stream) ? g_filter_input_stream_get_base_stream(G_FILTER_INPUT_STREAM(stream))
+                                          : nullptr;
+}
+
+bool decodesChunked(GInputStream* decoding) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(decoding), "encoding") == nullptr) return false;
+  gint encoding = SOUP_ENCODING_UNRECOGNIZED;
+  g_object_get(decoding, "encoding", &encoding, nullptr);
+  return encoding == SOUP_ENCODING_CHUNKED;
+}
+
+// The raw bytes under libsoup's chunked decoding, which ends a body at a size
+// line it cannot read, or where the connection closed, as if it were complete.
+// The stream libsoup hands out is its client stream over the decoding stream
+// over the connection's buffered stream (the headers already taken from it).
+// Nothing when the body is not chunked (a 204 never is, whatever its headers
+// say) or the chain is not that one: the body is then read as libsoup decodes it.
+GInputStream* chunkedWireBelow(GInputStream* body) {
+  if (!isInstanceOf(body, "SoupClientInputStream")) return nullptr;
+  GInputStream* decoding = baseOf(body);
+  if (!isInstanceOf(decoding, "SoupBodyInputStream") || !decodesChunked(decoding)) return nullptr;
+  return baseOf(decoding);
+}
 
 }  // namespace
 
@@ -144,13 +190,15 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
   if (!_message) throw HttpsExchangeError(HttpsFailure::connection);
   soup_message_add_flags(_message.get(), SOUP_MESSAGE_NO_REDIRECT);
   {
-    const tk::GBytesPtr body(g_bytes_new(request.body.data(), request.body.size()));
+    const tk::GBytesPtr body(takeBody(request.body));
     soup_message_set_request_body_from_bytes(_message.get(), request.contentType.c_str(), body.get());
   }
   SoupMessageHeaders* headers = soup_message_get_request_headers(_message.get());
   for (const auto& [name, value] : request.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
+  // Without it any coding is acceptable; the size cap counts the bytes as sent.
+  soup_message_headers_append(headers, "Accept-Encoding", "identity");
   g_signal_connect(_message.get(), "accept-certificate", G_CALLBACK(&HttpsExchange::onAcceptCertificate), this);
   g_signal_connect(_message.get(), "network-event", G_CALLBACK(&HttpsExchange::onNetworkEvent), this);
 
@@ -186,10 +234,16 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
     throw HttpsExchangeError(HttpsFailure::tooLarge);
   }
 
+  tk::GObjectPtr<GInputStream> source = _body;
+  std::optional<ChunkedBodyDecoder> chunked;
+  if (GInputStream* wire = chunkedWireBelow(_body.get())) {
+    source = tk::GObjectPtr<GInputStream>::retain(wire);
+    chunked.emplace(kResponseLimit);
+  }
   std::string bytes;
   for (;;) {
-    auto read = co_await tk::gioCall([this](GAsyncReadyCallback callback, gpointer data) {
-      g_input_stream_read_bytes_async(_body.get(), kChunkSize, G_PRIORITY_DEFAULT, _cancellable.get(), callback,
+    auto read = co_await tk::gioCall([this, &source](GAsyncReadyCallback callback, gpointer data) {
+      g_input_stream_read_bytes_async(source.get(), kChunkSize, G_PRIORITY_DEFAULT, _cancellable.get(), callback,
                                       data);
     });
     const tk::GBytesPtr chunk(
@@ -202,11 +256,29 @@ tk::Task<HttpsResponse> HttpsExchange::post(HttpsRequest request, HttpsExchangeO
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(chunk.get(), &size));
     if (size == 0) break;
+    if (chunked) {
+      try {
+        chunked->feed(std::string_view(data, size));
+      } catch (const HttpsExchangeError&) {
+        close();
+        throw;
+      }
+      if (chunked->done()) break;
+      continue;
+    }
     if (bytes.size() + size > kResponseLimit) {
       close();
       throw HttpsExchangeError(HttpsFailure::tooLarge);
     }
     bytes.append(data, size);
+  }
+  if (chunked) {
+    // The connection ended before the zero-length chunk: a cut answer.
+    if (!chunked->done()) {
+      close();
+      throw HttpsExchangeError(HttpsFailure::connection);
+    }
+    bytes = chunked->take();
   }
   // A peer that closes the connection early (a TLS close included) can end the
   // stream cleanly; fewer bytes than declared is a broken connection, not an answer.

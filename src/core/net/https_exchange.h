@@ -3,7 +3,9 @@
 // `Access`): a fresh HTTP client per exchange that shares nothing and is always
 // closed, no redirects (a 3xx comes back as a normal answer), one deadline over
 // the whole exchange, a 2 MiB cap on the declared length and while streaming,
-// and strict UTF-8 decoding whatever charset the answer declares.
+// and strict UTF-8 decoding whatever charset the answer declares. Asks for the
+// identity coding; a chunked answer is complete only with its zero-length chunk
+// (ChunkedBodyDecoder), anything less is a broken connection.
 //
 // TLS floor: a handshake that agrees on anything older than TLS 1.2 is refused
 // the moment it completes, before a byte of the request is written. A TLS error

@@ -64,7 +64,8 @@ tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters p
 
   if (!dataset.result().success()) {
     trace->record(Stage::sessionValidation, Category::business, Code::mobBusinessFailure);
-    if (action != MobileAction::listAuthorized) throw MobException(MobFailureKind::business);
+    if (action != MobileAction::listAuthorized)
+      throw MobException(MobFailureKind::business, std::string(dataset.result().code()));
   }
   co_return dataset;
 }

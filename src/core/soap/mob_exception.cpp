@@ -1,6 +1,7 @@
 #include "core/soap/mob_exception.h"
 
 #include <string>
+#include <utility>
 
 namespace vdl {
 
@@ -31,6 +32,7 @@ std::string_view wireName(MobFailureKind kind) { return kTexts.at(static_cast<st
 
 std::string_view description(MobFailureKind kind) { return kTexts.at(static_cast<std::size_t>(kind)).description; }
 
-MobException::MobException(MobFailureKind kind) : std::runtime_error(std::string(description(kind))), _kind(kind) {}
+MobException::MobException(MobFailureKind kind, std::string resultCode)
+    : std::runtime_error(std::string(description(kind))), _kind(kind), _resultCode(std::move(resultCode)) {}
 
 }  // namespace vdl

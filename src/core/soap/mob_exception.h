@@ -5,6 +5,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace vdl {
@@ -36,11 +37,14 @@ std::string_view description(MobFailureKind kind);
 
 class MobException : public std::runtime_error {
  public:
-  explicit MobException(MobFailureKind kind);
+  // `resultCode`: the service's result code of a business refusal, else empty.
+  explicit MobException(MobFailureKind kind, std::string resultCode = {});
   MobFailureKind kind() const noexcept { return _kind; }
+  const std::string& resultCode() const noexcept { return _resultCode; }
 
  private:
   MobFailureKind _kind;
+  std::string _resultCode;
 };
 
 }  // namespace vdl

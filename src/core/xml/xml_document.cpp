@@ -40,17 +40,11 @@ std::string escape(std::string_view text, bool attribute) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#xD;"; break;  // would otherwise be read back as a line feed
-      // In attribute values quotes end the value, and other white space than a
-      // space would be normalised away when read back.
-      case '"': out += attribute ? "&quot;" : "\""; break;
-      case '\t': out += attribute ? "&#x9;" : "\t"; break;
-      case '\n': out += attribute ? "&#xA;" : "\n"; break;
-      default: out.push_back(c);
+    const std::string_view entity = entityFor(c, attribute);
+    if (entity.empty()) {
+      out.push_back(c);
+    } else {
+      out += entity;
     }
   }
   return out;
@@ -301,6 +295,21 @@ void removeEmptyDefaultNamespaceDeclarations(xmlNode* node) {
       }
     }
   });
+}
+
+std::string_view entityFor(char c, bool attribute) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#xD;";  // would otherwise be read back as a line feed
+    // In attribute values quotes end the value, and other white space than a
+    // space would be normalised away when read back.
+    case '"': return attribute ? "&quot;" : "";
+    case '\t': return attribute ? "&#x9;" : "";
+    case '\n': return attribute ? "&#xA;" : "";
+    default: return "";
+  }
 }
 
 std::string escapeText(std::string_view text) { return escape(text, /*attribute=*/false); }

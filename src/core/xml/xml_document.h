@@ -149,6 +149,9 @@ void removeEmptyDefaultNamespaceDeclarations(xmlNode* node);
 
 // Standard XML escaping for element text and for attribute values.
 std::string escapeText(std::string_view text);
+// The entity that writes C in text (or, with ATTRIBUTE, in an attribute value);
+// empty when C stands for itself. For writers that must not copy what they escape.
+std::string_view entityFor(char c, bool attribute);
 std::string escapeAttribute(std::string_view text);
 
 }  // namespace vdl::xml

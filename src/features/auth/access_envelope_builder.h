@@ -1,10 +1,12 @@
 #pragma once
-// The SOAP 1.1 request document of the `Access` operation.
+// The SOAP 1.1 request document of the `Access` operation. It carries the
+// password, so it is written into one secret buffer and nowhere else.
 //
-//   const std::string body = vdl::AccessEnvelopeBuilder().build(cellularId, password, username);
+//   const text::SecretText body = vdl::AccessEnvelopeBuilder().build(cellularId, password, username);
 
-#include <string>
 #include <string_view>
+
+#include "core/text/secret_text.h"
 
 namespace vdl {
 
@@ -13,7 +15,7 @@ class AccessEnvelopeBuilder {
   // One line, no indentation: the XML declaration, soap:Envelope, soap:Body and
   // Access in the service namespace holding Username, Password and CelularId in
   // that order. Texts are escaped, never trimmed.
-  std::string build(std::string_view cellularId, std::string_view password, std::string_view username) const;
+  text::SecretText build(std::string_view cellularId, std::string_view password, std::string_view username) const;
 };
 
 }  // namespace vdl

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/text/secret_text.h"
 #include "features/auth/auth_result.h"
 #include "toolkit/core/task.h"
 
@@ -13,7 +14,7 @@ class AuthRepository {
  public:
   virtual ~AuthRepository() = default;
   // `username` arrives trimmed by the login screen; the password is sent as typed.
-  virtual tk::Task<AuthResult> signIn(std::string username, std::string password) = 0;
+  virtual tk::Task<AuthResult> signIn(std::string username, text::SecretText password) = 0;
 };
 
 }  // namespace vdl

@@ -26,11 +26,11 @@ std::optional<std::string> LoginController::message() const {
   return std::nullopt;
 }
 
-tk::Task<std::optional<AuthResult>> LoginController::submit(std::string username, std::string password) {
+tk::Task<std::optional<AuthResult>> LoginController::submit(std::string username, text::SecretText password) {
   if (_disposed || _submitting) co_return std::nullopt;
   _diagnostic->clear();
   _usernameError = text::isBlank(username) ? std::optional<std::string>(N_("Informe o utilizador.")) : std::nullopt;
-  _passwordError = text::isBlank(password) ? std::optional<std::string>(N_("Informe a senha.")) : std::nullopt;
+  _passwordError = text::isBlank(password.view()) ? std::optional<std::string>(N_("Informe a senha.")) : std::nullopt;
   _result.reset();
   _unexpectedFailure = false;
   if (_usernameError || _passwordError) {

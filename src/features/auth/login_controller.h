@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/text/secret_text.h"
 #include "core/localization/source_text.h"
 #include "features/auth/auth_repository.h"
 #include "features/auth/auth_result.h"
@@ -45,7 +46,7 @@ class LoginController : public tk::ChangeNotifier {
 
   // Runs one sign-in; none when nothing was attempted (closed, already running,
   // a field blank) or when the repository failed unexpectedly.
-  tk::Task<std::optional<AuthResult>> submit(std::string username, std::string password);
+  tk::Task<std::optional<AuthResult>> submit(std::string username, text::SecretText password);
   void setRememberUsername(bool remember);
   void clearUsernameError();
   void clearPasswordError();

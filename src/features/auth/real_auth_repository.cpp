@@ -24,13 +24,13 @@ RealAuthRepository::RealAuthRepository(AccessConfiguration configuration,
       _sessions(std::move(sessions)),
       _diagnostic(std::move(diagnostic)) {}
 
-tk::Task<AuthResult> RealAuthRepository::signIn(std::string username, std::string password) {
+tk::Task<AuthResult> RealAuthRepository::signIn(std::string username, text::SecretText password) {
   // Taken now, not when the task first runs, so the repository outlives the task.
   return _signIn(shared_from_this(), std::move(username), std::move(password));
 }
 
 tk::Task<AuthResult> RealAuthRepository::_signIn(std::shared_ptr<RealAuthRepository> self, std::string username,
-                                                 std::string password) {
+                                                 text::SecretText password) {
   MemorySessionStore& sessions = *self->_sessions;
   AuthDiagnostic& trace = *self->_diagnostic;
   sessions.clear();
@@ -50,7 +50,7 @@ tk::Task<AuthResult> RealAuthRepository::_signIn(std::shared_ptr<RealAuthReposit
   co_return AuthResult::failed(*failure);
 }
 
-tk::Task<AccessResult> RealAuthRepository::_access(const std::string& username, const std::string& password) {
+tk::Task<AccessResult> RealAuthRepository::_access(const std::string& username, const text::SecretText& password) {
   AuthDiagnostic& trace = *_diagnostic;
   std::string cellularId;
   try {
@@ -62,8 +62,8 @@ tk::Task<AccessResult> RealAuthRepository::_access(const std::string& username, 
     trace.record(Stage::accessTransport, Category::deviceIdentity, Code::accessDeviceIdentity);
     throw AccessProtocolException(AuthFailureKind::deviceIdentity);
   }
-  const AccessHttpResponse response =
-      co_await _transport.send(_envelopeBuilder.build(cellularId, password, username), trace);
+  text::SecretText request = _envelopeBuilder.build(cellularId, password.view(), username);
+  const AccessHttpResponse response = co_await _transport.send(request.release(), trace);
   co_return acceptAnswer(response, _parser, trace, _sessions.get());
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/text/secret_text.h"
 #include "features/auth/access_envelope_builder.h"
 #include "features/auth/access_response_parser.h"
 #include "features/auth/auth_repository.h"
@@ -27,7 +28,7 @@ class RealAuthRepository final : public AuthRepository, public std::enable_share
                      std::chrono::milliseconds timeout = net::kExchangeTimeout);
 
   // The repository must be owned by a shared_ptr: the sign-in keeps it alive.
-  tk::Task<AuthResult> signIn(std::string username, std::string password) override;
+  tk::Task<AuthResult> signIn(std::string username, text::SecretText password) override;
 
   // The sign-in from a received answer on: the status rules (with the trial
   // parse for a SOAP fault), the parse, and, with a store, publishing the
@@ -40,8 +41,8 @@ class RealAuthRepository final : public AuthRepository, public std::enable_share
 
  private:
   static tk::Task<AuthResult> _signIn(std::shared_ptr<RealAuthRepository> self, std::string username,
-                                      std::string password);
-  tk::Task<AccessResult> _access(const std::string& username, const std::string& password);
+                                      text::SecretText password);
+  tk::Task<AccessResult> _access(const std::string& username, const text::SecretText& password);
 
   SoapAccessTransport _transport;
   std::shared_ptr<DeviceIdentityProvider> _deviceIdentity;

@@ -2,7 +2,7 @@
 
 namespace vdl {
 
-tk::Task<AuthResult> UnavailableAuthRepository::signIn(std::string /*username*/, std::string /*password*/) {
+tk::Task<AuthResult> UnavailableAuthRepository::signIn(std::string /*username*/, text::SecretText /*password*/) {
   co_return result();
 }
 

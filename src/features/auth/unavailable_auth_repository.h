@@ -2,6 +2,7 @@
 // Sign-in when the endpoint setting was refused: every attempt fails with the
 // stored kind, without touching the store, the trace or the network.
 
+#include "core/text/secret_text.h"
 #include "features/auth/auth_repository.h"
 
 namespace vdl {
@@ -12,7 +13,7 @@ class UnavailableAuthRepository final : public AuthRepository {
 
   // The failed result, which the login screen shows as soon as it opens.
   AuthResult result() const { return AuthResult::failed(_kind); }
-  tk::Task<AuthResult> signIn(std::string username, std::string password) override;
+  tk::Task<AuthResult> signIn(std::string username, text::SecretText password) override;
 
  private:
   AuthFailureKind _kind;

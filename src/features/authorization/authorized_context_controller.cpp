@@ -5,16 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "core/soap/mob_result_codes.h"
 #include "toolkit/core/awaitables.h"
 
 namespace vdl {
-namespace {
-
-constexpr std::array<std::string_view, 3> kSessionRejectionCodes{"SESSION_NOT_FOUND", "SESSION_INACTIVE",
-                                                                 "SESSION_EXPIRED"};
-
-}  // namespace
-
 AuthorizedContextController::AuthorizedContextController(MemorySessionStore& sessions, ClientFactory clientFactory)
     : _sessions(sessions), _clientFactory(std::move(clientFactory)) {}
 
@@ -99,8 +93,7 @@ tk::Task<void> AuthorizedContextController::load() {
       failure = MobFailureKind::sessionMissing;
     } else if (!dataset.result().success()) {
       const std::string& code = dataset.result().code();
-      _sessionRejected =
-          std::find(kSessionRejectionCodes.begin(), kSessionRejectionCodes.end(), code) != kSessionRejectionCodes.end();
+      _sessionRejected = isSessionRejectionCode(code);
       failure = MobFailureKind::business;
     } else {
       _contexts = dataset.authorizedContexts();

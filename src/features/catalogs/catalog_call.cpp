@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/soap/mob_result_codes.h"
+
 namespace vdl {
 
 tk::Task<CatalogCallOutcome> callCatalog(MobClientFactory factory, MobileAction action, MobCallParameters parameters,
@@ -23,6 +25,7 @@ tk::Task<CatalogCallOutcome> callCatalog(MobClientFactory factory, MobileAction 
     outcome.dataset.emplace(std::move(answer));
   } catch (const MobException& error) {
     outcome.failure = error.kind();
+    outcome.sessionRejected = isSessionRejectionCode(error.resultCode());
   } catch (...) {
     outcome.failure = MobFailureKind::unexpected;
   }

@@ -16,6 +16,7 @@ struct CatalogCallOutcome {
   std::optional<ParsedDataset> dataset;
   std::optional<MobFailureKind> failure;
   bool unavailable = false;  // no client could be made (failure is `unexpected`)
+  bool sessionRejected = false;  // a business refusal of the session: only signing in again helps
 };
 
 using MobClientFactory = std::function<std::unique_ptr<MobClient>()>;

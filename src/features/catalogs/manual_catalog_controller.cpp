@@ -128,6 +128,7 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
   _failure.reset();
   _searchError.reset();
   _unavailable = false;
+  _sessionRejected = false;
 
   const AccessContextPtr company = _sessions.selectedCompany();
   if (!_sessions.hasCompanySession()) {
@@ -147,6 +148,7 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
   CatalogCallOutcome outcome = co_await callCatalog(_clientFactory, action(_catalog), std::move(parameters), _trace);
   if (_disposed) co_return;
   if (outcome.unavailable) _unavailable = true;
+  _sessionRejected = outcome.sessionRejected;
   const std::optional<MobFailureKind>& failure = outcome.failure;
   std::optional<ParsedDataset>& answer = outcome.dataset;
 

@@ -49,6 +49,11 @@ class ManualCatalogController : public tk::ChangeNotifier,
   // The validation message of the last rejected search (Portuguese source text).
   const std::optional<std::string>& searchError() const noexcept { return _searchError; }
   bool unavailable() const noexcept { return _unavailable; }
+  // The failure is about the session (refused by the service, or none to send):
+  // only signing in again helps.
+  bool sessionRefused() const noexcept {
+    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
+  }
   bool disposed() const noexcept { return _disposed; }
   const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
   // The trimmed search text sent with every LER request.
@@ -87,6 +92,7 @@ class ManualCatalogController : public tk::ChangeNotifier,
   ManualCatalogStatus _status = ManualCatalogStatus::initial;
   std::optional<ParsedDataset> _dataset;
   std::optional<MobFailureKind> _failure;
+  bool _sessionRejected = false;
   std::optional<std::string> _searchError;
   bool _unavailable = false;
   bool _disposed = false;

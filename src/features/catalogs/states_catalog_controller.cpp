@@ -64,6 +64,7 @@ tk::Task<void> StatesCatalogController::load() {
   _states.clear();
   _failure.reset();
   _unavailable = false;
+  _sessionRejected = false;
 
   const AccessContextPtr company = _sessions.selectedCompany();
   if (!_sessions.hasCompanySession()) {
@@ -78,6 +79,7 @@ tk::Task<void> StatesCatalogController::load() {
   CatalogCallOutcome outcome = co_await callCatalog(_clientFactory, MobileAction::listStates, std::move(noParameters), _trace);
   if (_disposed) co_return;
   if (outcome.unavailable) _unavailable = true;
+  _sessionRejected = outcome.sessionRejected;
   const std::optional<MobFailureKind>& failure = outcome.failure;
   const std::optional<ParsedDataset>& dataset = outcome.dataset;
 

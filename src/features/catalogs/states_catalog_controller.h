@@ -40,6 +40,11 @@ class StatesCatalogController : public tk::ChangeNotifier,
   const std::vector<RecyclingState>& states() const noexcept { return _states; }
   const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
   bool unavailable() const noexcept { return _unavailable; }
+  // The failure is about the session (refused by the service, or none to send):
+  // only signing in again helps.
+  bool sessionRefused() const noexcept {
+    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
+  }
   bool disposed() const noexcept { return _disposed; }
   const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
 
@@ -60,6 +65,7 @@ class StatesCatalogController : public tk::ChangeNotifier,
   StatesCatalogStatus _status = StatesCatalogStatus::initial;
   std::vector<RecyclingState> _states;
   std::optional<MobFailureKind> _failure;
+  bool _sessionRejected = false;
   bool _unavailable = false;
   bool _disposed = false;
   std::shared_ptr<AuthDiagnostic> _trace;

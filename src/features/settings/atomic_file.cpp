@@ -119,34 +119,75 @@ tk::Task<T> inWorker(std::function<T()> work) {
   co_return std::move(*job->result);
 }
 
-FileReadResult readBounded(const std::string& path, std::size_t limit) {
-  FileReadResult result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return result;
-    result.exists = true;
-    result.error = std::string(g_strerror(errno));
-    return result;
-  }
+// What a failed stat or open says about the file.
+void noteOpenFailure(int code, FileReadResult& result) {
+  if (code == ENOENT) return;  // no such file, a dangling link included
   result.exists = true;
+  if (code == EACCES || code == EPERM) {
+    result.denied = true;
+  } else if (code == ENXIO) {
+    result.notRegular = true;  // a socket, or a FIFO or device with nothing behind it
+  } else {
+    result.error = std::string(g_strerror(code));
+  }
+}
+
+// True when `info` is a regular file; otherwise records why it is not read.
+bool isReadableKind(const struct stat& info, FileReadResult& result) {
+  if (S_ISREG(info.st_mode)) return true;
+  if (S_ISDIR(info.st_mode)) {
+    result.error = std::string(g_strerror(EISDIR));
+  } else {
+    result.notRegular = true;
+  }
+  return false;
+}
+
+void readAll(int fd, std::size_t limit, FileReadResult& result) {
   std::string contents;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = std::string(g_strerror(errno));  // EISDIR for a folder in its place
-      break;
+      result.error = std::string(g_strerror(errno));
+      return;
     }
     if (n == 0) break;
     if (contents.size() + static_cast<std::size_t>(n) > limit) {
       result.tooLarge = true;
-      break;
+      return;
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }
+  result.contents = std::move(contents);
+}
+
+FileReadResult readBounded(const std::string& path, std::size_t limit) {
+  FileReadResult result;
+  // A look first, so a device in the file's place is never even opened.
+  struct stat seen {};
+  if (stat(path.c_str(), &seen) != 0) {
+    noteOpenFailure(errno, result);
+    return result;
+  }
+  result.exists = true;
+  if (!isReadableKind(seen, result)) return result;
+  // Without O_NONBLOCK a FIFO swapped in after the look would hold the open
+  // until a writer came; the opened descriptor is what gets judged.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    result.exists = false;
+    noteOpenFailure(errno, result);
+    return result;
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    result.error = std::string(g_strerror(errno));
+  } else if (isReadableKind(opened, result)) {
+    readAll(fd, limit, result);
+  }
   close(fd);
-  if (!result.error && !result.tooLarge) result.contents = std::move(contents);
   return result;
 }
 

@@ -19,12 +19,16 @@ namespace vdl {
 struct FileReadResult {
   bool exists = false;              // false: no such file (not an error)
   bool tooLarge = false;            // more than the limit: contents are not read
-  std::string contents;             // when exists, not tooLarge and no error
-  std::optional<std::string> error; // the file exists but could not be read
+  bool notRegular = false;          // a FIFO, device or socket (or a link to one): not read
+  bool denied = false;              // the permissions forbid reading it
+  std::string contents;             // when exists and none of the above
+  std::optional<std::string> error; // the file exists but could not be read otherwise
 };
 
-// Reads at most `limit` bytes; a longer file is reported tooLarge without
-// being read further.
+// Reads at most `limit` bytes of a regular file; a longer file is reported
+// tooLarge without being read further. Never waits: anything but a regular
+// file (judged on the opened descriptor, so a swap after a look at the path
+// changes nothing) is reported notRegular unread. A folder is an error.
 tk::Task<FileReadResult> readWholeFile(std::string path, std::size_t limit);
 
 // Nothing on success, otherwise why the file could not be replaced. Creates the

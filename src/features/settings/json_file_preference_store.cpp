@@ -74,8 +74,14 @@ tk::Task<bool> JsonFilePreferenceStore::setString(std::string key, std::string v
   // Built from what is on disk now, so a failed write leaves no trace in memory.
   auto next = _values;
   next[key] = std::move(value);
-  const std::string text = next.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-  const auto error = co_await replaceFileAtomically(_path, text);
+  const std::optional<std::string> text = formatPreferenceFile(next);
+  if (!text) {
+    // Written, the file would be set aside at the next start and this value lost with it.
+    g_warning("preferences not stored: the file would exceed %zu bytes", kPreferenceFileLimit);
+    mine->succeed();
+    co_return false;
+  }
+  const auto error = co_await replaceFileAtomically(_path, *text);
   if (error) {
     g_warning("preferences not stored: %s", error->c_str());
   } else {

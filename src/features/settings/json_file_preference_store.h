@@ -5,10 +5,13 @@
 // previous file survives any failed or interrupted write. Writes run one at a time
 // in the order they were issued. Members other than texts are kept as they are.
 //
-// A file that can be read but holds no usable store (empty, garbage, not an
-// object, nested too deep, above 1 MiB) is renamed aside under a dated name and
-// the store starts empty, so the settings are reset but nothing is lost and the
-// next write succeeds. Temporary files left by killed writers are removed.
+// A file that holds no usable store (empty, garbage, not an object, nested too
+// deep, above 1 MiB, unreadable for its permissions, or a FIFO, device or socket,
+// which is never opened for reading) is renamed aside under a dated name (a link
+// is renamed, never followed) and the store starts empty, so the settings are
+// reset but nothing is lost and the next write succeeds. A write that would make
+// the file larger than the load accepts is refused. Temporary files left by
+// killed writers are removed.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -28,8 +31,8 @@ class JsonFilePreferenceStore final : public PreferenceStore,
 
   // Removes stale temporary files, then reads the file; a missing file is an
   // empty store, an unusable one is set aside (wasReset(), setAsideAs()). Throws
-  // PreferenceStoreException: unreadable (I/O error, permissions, a folder in its
-  // place: left as it is) or malformed (unusable and could not be moved aside).
+  // PreferenceStoreException: unreadable (I/O error, a folder in its place: left
+  // as it is) or malformed (unusable and could not be moved aside).
   static tk::Task<std::shared_ptr<JsonFilePreferenceStore>> open(std::string path);
 
   // A provider that opens the store at defaultPath() each time it is asked; the

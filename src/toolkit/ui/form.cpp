@@ -47,7 +47,7 @@ FormField::FormField(const std::string& label)
     setError(std::nullopt);
     if (_onChanged) {
       auto callback = _onChanged;  // may rebuild the page around this field
-      callback(_entry.get_text().raw());
+      callback(_secret ? std::string() : _entry.get_text().raw());
     }
   });
   _entry.signal_focus_in_event().connect([this](GdkEventFocus*) {
@@ -104,6 +104,11 @@ void FormField::setObscured(bool obscured) {
 
 std::string FormField::text() const { return _entry.get_text().raw(); }
 
+std::string_view FormField::secretView() const {
+  // The entry's own buffer: GTK overwrites it when the text changes or goes.
+  return gtk_entry_get_text(const_cast<GtkEntry*>(_entry.gobj()));
+}
+
 void FormField::setText(const std::string& text) {
   _settingText = true;
   _entry.set_text(text);
@@ -134,7 +139,7 @@ void FormField::onChanged(std::function<void(const std::string&)> callback) { _o
 void FormField::updateFloating() {
   // Empty and unfocused: the label rests inside the entry as its placeholder;
   // otherwise it floats above the text. The floating label keeps its space.
-  const bool floating = _entry.has_focus() || !_entry.get_text().empty();
+  const bool floating = _entry.has_focus() || gtk_entry_get_text_length(const_cast<GtkEntry*>(_entry.gobj())) > 0;
   _floatingLabel.set_opacity(floating ? 1.0 : 0.0);
   _entry.set_placeholder_text(floating ? Glib::ustring() : Glib::ustring(_labelText));
 }

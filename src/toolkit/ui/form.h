@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vdl::tk {
@@ -47,9 +48,14 @@ class FormField : public Gtk::Box {
   void setTrailing(Gtk::Widget& widget);
   // Hidden input ("•") for passwords.
   void setObscured(bool obscured);
+  // A secret (a password): its text is never copied out on a change (change
+  // callbacks receive an empty text); read it once with secretView().
+  void setSecret(bool secret) { _secret = secret; }
 
   Gtk::Entry& entry() { return _entry; }
   std::string text() const;
+  // The text where the entry keeps it, without a copy; valid until the next edit.
+  std::string_view secretView() const;
   void setText(const std::string& text);
 
   // Shows (or with nothing removes) a message under the field.
@@ -78,6 +84,7 @@ class FormField : public Gtk::Box {
   std::optional<std::string> _error;
   std::function<void(const std::string&)> _onChanged;
   bool _settingText = false;
+  bool _secret = false;
 };
 
 // Groups fields for one validate(). Holds no ownership: a field destroyed before

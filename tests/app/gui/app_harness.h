@@ -5,7 +5,7 @@
 // does inside the runner's view.
 //
 //   vdl::testing::AppHarness app;                 // settings loaded, root shown
-//   app.navigator().push(vdl::SettingsPage::route());
+//   app.navigator().pushNamed("/settings");
 
 #include <gtest/gtest.h>
 #include <gtkmm/main.h>

@@ -10,7 +10,7 @@ namespace vdl {
 namespace {
 
 TEST(AccessEnvelopeBuilderTest, WritesTheRequestDocumentOnOneLine) {
-  const std::string request = AccessEnvelopeBuilder().build("device-1", "secret", "ana");
+  const std::string request = AccessEnvelopeBuilder().build("device-1", "secret", "ana").release();
   EXPECT_EQ(request,
             std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") +
                 "<soap:Envelope xmlns:soap=\"" + soap::kEnvelopeNamespace + "\"><soap:Body>" +
@@ -27,7 +27,7 @@ TEST(AccessEnvelopeBuilderTest, EscapesAndKeepsEveryTextAsGiven) {
   };
   for (const Case& c : {Case{"ana", "a<b&c", "dev"}, Case{"<ana&>", "]]>\"'", " dev "},
                         Case{" ana ", "  ", "çé€𝄞"}, Case{"", "", ""}}) {
-    const std::string request = AccessEnvelopeBuilder().build(c.cellularId, c.password, c.username);
+    const std::string request = AccessEnvelopeBuilder().build(c.cellularId, c.password, c.username).release();
     EXPECT_EQ(request.find('\n'), std::string::npos);
     const xml::Document document = xml::parse(request, 65536);
     const xmlNode* envelope = document.root();
@@ -49,7 +49,7 @@ TEST(AccessEnvelopeBuilderTest, EscapesAndKeepsEveryTextAsGiven) {
     EXPECT_EQ(xml::textContent(fields[1]), c.password);
     EXPECT_EQ(xml::textContent(fields[2]), c.cellularId);
   }
-  const std::string request = AccessEnvelopeBuilder().build("d", "a<b&c", "u");
+  const std::string request = AccessEnvelopeBuilder().build("d", "a<b&c", "u").release();
   EXPECT_NE(request.find("<Password>a&lt;b&amp;c</Password>"), std::string::npos);
 }
 

@@ -33,8 +33,8 @@ class ScriptedRepository : public AuthRepository {
   std::vector<std::pair<std::string, std::string>> calls;
   std::shared_ptr<AuthDiagnostic> trace;
 
-  tk::Task<AuthResult> signIn(std::string username, std::string password) override {
-    calls.emplace_back(username, password);
+  tk::Task<AuthResult> signIn(std::string username, text::SecretText password) override {
+    calls.emplace_back(username, std::string(password.view()));
     if (trace) {
       trace->accessDispatched();
       trace->record(AuthDiagnosticStage::accessParser, AuthDiagnosticCategory::success, AuthDiagnosticCode::accessOk);

@@ -1,18 +1,24 @@
 #include "features/settings/json_file_preference_store.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "features/settings/ordered_json_reader.h"
 #include "features/settings/preference_file.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/ui/testing/run_until.h"
@@ -22,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tk::runUntilComplete;
+using namespace std::chrono_literals;
 
 constexpr const char* kKey = SettingsController::kStorageKey;
 
@@ -55,6 +62,20 @@ class JsonFileStoreTest : public ::testing::Test {
     return names;
   }
   std::shared_ptr<JsonFilePreferenceStore> open() { return runUntilComplete(JsonFilePreferenceStore::open(path)); }
+  // As open(), failing instead of hanging should the read wait for something.
+  std::shared_ptr<JsonFilePreferenceStore> openWithin(std::chrono::milliseconds limit) {
+    std::shared_ptr<JsonFilePreferenceStore> opened;
+    bool done = false;
+    tk::spawn([](std::string at, std::shared_ptr<JsonFilePreferenceStore>& out, bool& finished) -> tk::Task<void> {
+      out = co_await JsonFilePreferenceStore::open(at);
+      finished = true;
+    }(path, opened, done));
+    if (!tk::testing::runUntil([&] { return done; }, limit)) {
+      ADD_FAILURE() << "opening the store waited";
+      std::_Exit(1);  // the read is stuck on a worker thread for good
+    }
+    return opened;
+  }
   PreferenceStoreFailure openFailure() {
     try {
       open();
@@ -152,19 +173,11 @@ TEST_F(JsonFileStoreTest, AFileOfExactly1MiBIsStillRead) {
   EXPECT_EQ(store->getString(kKey), "kept");
 }
 
-TEST_F(JsonFileStoreTest, FileThatCannotBeReadIsLeftAsItIs) {
-  write(fs::path(path) / "inside", "kept");  // a folder where the file belongs
+TEST_F(JsonFileStoreTest, AFolderInPlaceOfTheFileIsLeftAsItIs) {
+  write(fs::path(path) / "inside", "kept");
   EXPECT_EQ(openFailure(), PreferenceStoreFailure::unreadable);
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
   EXPECT_EQ(read(fs::path(path) / "inside"), "kept");
-
-  if (geteuid() != 0) {  // root reads whatever the permissions say
-    fs::remove_all(path);
-    write(path, "{}");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(openFailure(), PreferenceStoreFailure::unreadable);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
-  }
 }
 
 TEST_F(JsonFileStoreTest, ValueThatIsNotATextIsReportedOnRead) {
@@ -293,6 +306,179 @@ TEST_F(JsonFileStoreTest, ADirectoryInPlaceOfTheFileFailsEverySaveAndIsNotMoved)
   EXPECT_THROW(runUntilComplete(settings.setLanguage("en")), PreferenceStoreException);
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});
   EXPECT_EQ(read(fs::path(path) / "inside"), "kept");
+}
+
+
+TEST_F(JsonFileStoreTest, AnythingButARegularFileIsSetAsideUnreadAndTheNextWriteSucceeds) {
+  const fs::path folder = fs::path(path).parent_path();
+  const fs::path fifo = root / "elsewhere" / "fifo";
+  const auto makeFifo = [](const fs::path& at) {
+    fs::create_directories(at.parent_path());
+    ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+  };
+  const auto makeSocket = [](const fs::path& at) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, at.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a FIFO", makeFifo},
+      {"a link to a FIFO", [&](const fs::path& at) { makeFifo(fifo); fs::create_symlink(fifo, at); }},
+      {"a socket", makeSocket},
+      {"a link to a device that never ends", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::remove_all(fifo.parent_path());
+    fs::create_directories(folder);
+    c.make(path);
+    const bool isLink = fs::is_symlink(path);
+
+    auto store = openWithin(10s);
+    EXPECT_TRUE(store->wasReset());
+    ASSERT_TRUE(store->setAsideAs().has_value());
+    const fs::path aside = *store->setAsideAs();
+    EXPECT_EQ(aside.filename().string().rfind("preferences.json.unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(fs::is_symlink(aside), isLink);  // the link itself was moved, not what it names
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+
+    ASSERT_TRUE(runUntilComplete(store->setString(kKey, "next")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(openWithin(10s)->getString(kKey), "next");
+    if (isLink && fs::exists(fifo)) {
+      EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+  }
+  // The settings start on the defaults with the notice the other set-aside files give.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  SettingsController settings(JsonFilePreferenceStore::provider(path));
+  runUntilComplete(settings.load());
+  EXPECT_TRUE(settings.resetNoticePending());
+  EXPECT_NO_THROW(runUntilComplete(settings.setLanguage("en")));
+}
+
+// Root reads whatever the permissions say: as root, the test runs itself again
+// as an ordinary user.
+TEST_F(JsonFileStoreTest, AFileTheUserMayNotReadIsSetAsideNeverWrittenThroughAndTheNextSaveSucceeds) {
+  if (geteuid() == 0) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter =
+        "--gtest_filter=JsonFileStoreTest.AFileTheUserMayNotReadIsSetAsideNeverWrittenThroughAndTheNextSaveSucceeds";
+    gchar* found = g_find_program_in_path("setpriv");
+    if (found == nullptr) GTEST_SKIP() << "running as root without setpriv";
+    std::vector<std::string> args = {found, "--reuid=65534", "--regid=65534", "--clear-groups", self, filter};
+    g_free(found);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gint status = 0;
+    ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &out,
+                             nullptr, &status, nullptr));
+    const std::string output = out;
+    g_free(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return;
+  }
+  const fs::path secret = root / "elsewhere" / "secret.json";
+  const std::string stored = R"({"verdalo.preferences.v1":"{\"language\":\"en\"}"})";
+  const struct {
+    const char* name;
+    bool link;
+  } cases[] = {{"mode 000", false}, {"a link to a file the user may not read", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(fs::path(path).parent_path());
+    fs::remove_all(secret.parent_path());
+    const fs::path file = c.link ? secret : fs::path(path);
+    write(file, stored);
+    fs::permissions(file, fs::perms::none);
+    if (c.link) {
+      fs::create_directories(fs::path(path).parent_path());
+      fs::create_symlink(secret, path);
+    }
+
+    SettingsController settings(JsonFilePreferenceStore::provider(path));
+    runUntilComplete(settings.load());
+    EXPECT_TRUE(settings.resetNoticePending());
+    EXPECT_EQ(settings.values(), SettingsValues{});
+    EXPECT_NO_THROW(runUntilComplete(settings.setLanguage("fr")));
+
+    SettingsController reloaded(JsonFilePreferenceStore::provider(path));
+    runUntilComplete(reloaded.load());
+    EXPECT_EQ(reloaded.languageCode(), "fr");
+    EXPECT_FALSE(reloaded.resetNoticePending());
+    EXPECT_FALSE(fs::is_symlink(path));
+    // The unreadable file is still there as it was: moved aside, or untouched behind the link.
+    const auto entries = folderEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    const fs::path kept = c.link ? secret : fs::path(path).parent_path() / entries[1];
+    fs::permissions(kept, fs::perms::owner_read);
+    EXPECT_EQ(read(kept), stored);
+  }
+}
+
+TEST_F(JsonFileStoreTest, ManyMembersKeepTheirOrderAndASaveNeverWritesWhatTheNextStartRefuses) {
+  // About the size of the limit in small members: written indented it would pass it.
+  std::string text = "{\"" + std::string(kKey) + "\":\"old\"";
+  std::size_t members = 0;
+  while (text.size() < kPreferenceFileLimit - 300) {
+    const std::string number = std::to_string(members++);
+    text += ",\"k" + number + "\":" + number;
+  }
+  text += "}";
+  write(path, text);
+  auto store = open();
+  EXPECT_FALSE(store->wasReset());
+  EXPECT_EQ(store->getString(kKey), "old");
+
+  ASSERT_TRUE(runUntilComplete(store->setString(kKey, "new")));
+  EXPECT_LE(fs::file_size(path), kPreferenceFileLimit);
+  auto reopened = open();
+  EXPECT_FALSE(reopened->wasReset());
+  EXPECT_EQ(reopened->getString(kKey), "new");
+  const auto json = readOrderedJson(read(path)).value_or(nullptr);
+  ASSERT_TRUE(json.is_object());
+  EXPECT_EQ(json.size(), members + 1);
+  EXPECT_EQ(std::next(json.begin())->get<std::size_t>(), 0u);  // first after the settings
+  EXPECT_EQ(json.back().get<std::size_t>(), members - 1);
+
+  // A value the file cannot take: refused, and the file and the store stay as they were.
+  const std::string before = read(path);
+  EXPECT_FALSE(runUntilComplete(reopened->setString("other.key", std::string(400, 'x'))));
+  EXPECT_EQ(read(path), before);
+  EXPECT_EQ(reopened->getString("other.key"), std::nullopt);
+  EXPECT_TRUE(runUntilComplete(reopened->setString(kKey, "newer")));
+  EXPECT_EQ(open()->getString(kKey), "newer");
+}
+
+TEST(OrderedJsonReaderTest, ReadsAsTheLibraryParserDoes) {
+  const std::string texts[] = {
+      R"({"b":1,"a":[true,null,{"z":"ü","y":-2.5}],"c":{}})",
+      R"({"a":1,"b":2,"a":3})",  // a repeated name: the last value, in the first place
+      R"([1,"two",[3]])",
+      R"("text")",
+      "  42  ",
+  };
+  for (const auto& text : texts) {
+    const auto read = readOrderedJson(text);
+    ASSERT_TRUE(read.has_value()) << text;
+    EXPECT_EQ(read->dump(), nlohmann::ordered_json::parse(text).dump()) << text;
+  }
+  for (const std::string bad : {"", "{", R"({"a":1,})", "{} {}", "[1,2", "\"\xff\"", "nul"}) {
+    EXPECT_EQ(readOrderedJson(bad), std::nullopt) << bad;
+  }
 }
 
 }  // namespace

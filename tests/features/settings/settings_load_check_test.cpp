@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,16 +29,21 @@ struct CheckRun {
   std::string out;
 };
 
-CheckRun run(std::vector<std::string> args) {
+// `asUser`: as an ordinary user (through setpriv when the test runs as root,
+// who reads whatever the permissions say).
+CheckRun run(std::vector<std::string> args, bool asUser = false) {
   args.insert(args.begin(), {kProgram, "settings-load"});
+  if (asUser && geteuid() == 0) {
+    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   gchar* out = nullptr;
   gint status = 0;
   CheckRun result;
-  if (g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &out, nullptr, &status,
-                   nullptr)) {
+  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_SEARCH_PATH);
+  if (g_spawn_sync(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &out, nullptr, &status, nullptr)) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = out;
   }
@@ -66,10 +73,18 @@ TEST(SettingsLoadCheck, ReportsEachOutcomeWithoutTouchingTheFile) {
   const std::string nested = file("nested.json", std::string(100000, '[') + std::string(100000, ']'));
   const std::string huge = file("huge.json", "{\"a\":\"" + std::string(1024 * 1024, 'x') + "\"}");
   const std::string badText = file("bad-text.json", R"({"verdalo.preferences.v1":"[1]"})");
+  const std::string fifo = (folder / "fifo.json").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, folder / "link-to-fifo.json");
+  fs::create_symlink("/dev/zero", folder / "link-to-device.json");
+  const std::string denied = file("denied.json", "{}");
+  fs::permissions(denied, fs::perms::none);
+  fs::permissions(folder, fs::perms::all);
   const struct {
     std::vector<std::string> args;
     int exitCode;
     std::string out;  // the line up to the settings member, or "" for the usage error
+    bool asUser = false;
   } cases[] = {
       {{"--none"}, 0, R"({"outcome":"defaults",)"},
       {{"--stored", R"({"theme":"dark"})"}, 0, R"({"outcome":"loaded",)"},
@@ -83,9 +98,16 @@ TEST(SettingsLoadCheck, ReportsEachOutcomeWithoutTouchingTheFile) {
       {{"--file", huge}, 1, R"({"outcome":"setAside","problem":"FILE_TOO_LARGE",)"},
       {{"--file", (folder / "folder-in-place").string()}, 1, R"({"outcome":"unreadable","detail":)"},
       {{"--file", valid, "--stored", "{}"}, 2, ""},
+      // Never opened for reading, so nothing waits for a writer or reads a device.
+      {{"--file", fifo}, 1, R"({"outcome":"setAside","problem":"FILE_NOT_REGULAR",)"},
+      {{"--file", (folder / "link-to-fifo.json").string()}, 1,
+       R"({"outcome":"setAside","problem":"FILE_NOT_REGULAR",)"},
+      {{"--file", (folder / "link-to-device.json").string()}, 1,
+       R"({"outcome":"setAside","problem":"FILE_NOT_REGULAR",)"},
+      {{"--file", denied}, 1, R"({"outcome":"setAside","problem":"FILE_UNREADABLE",)", true},
   };
   for (const auto& c : cases) {
-    const CheckRun result = run(c.args);
+    const CheckRun result = run(c.args, c.asUser);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back();
     EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << c.args.back() << ": " << result.out;
   }
@@ -94,6 +116,8 @@ TEST(SettingsLoadCheck, ReportsEachOutcomeWithoutTouchingTheFile) {
   // Judged, never moved.
   EXPECT_EQ(read(garbage), "garbage");
   EXPECT_TRUE(fs::exists(nested));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::exists(denied));
   fs::remove_all(folder);
 }
 

@@ -113,4 +113,13 @@ int openDescriptors(int pid) { return countEntries("/proc/" + std::to_string(pid
 
 int threadCount(int pid) { return countEntries("/proc/" + std::to_string(pid) + "/task"); }
 
+long residentKiB(int pid) {
+  std::istringstream status(readText("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 }  // namespace vdl::test

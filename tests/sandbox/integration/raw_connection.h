@@ -46,5 +46,7 @@ class RawConnection {
 int listeningProcess(int port);
 int openDescriptors(int pid);
 int threadCount(int pid);
+// Resident memory (VmRSS) in KiB; 0 when unreadable.
+long residentKiB(int pid);
 
 }  // namespace vdl::test

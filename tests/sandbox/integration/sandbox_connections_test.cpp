@@ -13,6 +13,7 @@
 #include "demo_file.h"
 #include "raw_connection.h"
 #include "service_conversation.h"
+#include "support/connection_flood.h"
 #include "support/sandbox_process.h"
 
 namespace vdl::test {
@@ -106,27 +107,28 @@ struct KnockOver {
   const char* name;
   std::string bytes;
   const char* answer;  // the status line's start, or nullptr when only a close is expected
-  bool closeWillDo;    // the answer may be lost to a reset: a prompt close is enough
 };
 
 std::vector<KnockOver> knockOvers() {
   const std::string soap = "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"https://verdalo.app/service/Access\"\r\n";
   const std::string crashing = "<!" + std::string(200000, ' ');
+  const std::string oversized(300 * 1024, 'x');
   std::string flood = "POST /service.asmx HTTP/1.1\r\nHost: localhost\r\n";
   for (int i = 0; i < 10000; ++i) flood += "X-Flood-" + std::to_string(i) + ": v\r\n";
+  // Each refusal is sent whole before anything is read, as a client that
+  // writes its request before it reads would: the refusal must still reach it.
   return {
       {"declaration scan over a long blank run",
        request("POST", "/service.asmx", soap + "Content-Length: " + std::to_string(crashing.size()) + "\r\n", crashing),
-       "HTTP/1.1 500 ", false},
-      {"oversized declared body",
-       request("POST", "/service.asmx", soap + "Content-Length: 209715200\r\n", std::string(4096, 'x')),
-       "HTTP/1.1 413 ", true},
+       "HTTP/1.1 500 "},
+      {"oversized body, already sent",
+       request("POST", "/service.asmx", soap + "Content-Length: " + std::to_string(oversized.size()) + "\r\n", oversized),
+       "HTTP/1.1 413 "},
       {"chunked body", request("POST", "/service.asmx", soap + "Transfer-Encoding: chunked\r\n", "10\r\n<soap:Envelope"),
-       "HTTP/1.1 411 ", true},
-      {"stalled body", request("POST", "/service.asmx", soap + "Content-Length: 1000\r\n", "<soap:Envelope"), nullptr,
-       false},
-      {"header flood", flood, "HTTP/1.1 431 ", true},
-      {"broken request line", "GARBAGE\r\n\r\n", "HTTP/1.1 400 ", false},
+       "HTTP/1.1 411 "},
+      {"stalled body", request("POST", "/service.asmx", soap + "Content-Length: 1000\r\n", "<soap:Envelope"), nullptr},
+      {"header flood", flood, "HTTP/1.1 431 "},
+      {"broken request line", "GARBAGE\r\n\r\n", "HTTP/1.1 400 "},
   };
 }
 
@@ -143,16 +145,29 @@ TEST_F(SandboxConnectionsTest, KnockOverRequestsAreRefusedAndTheSandboxKeepsServ
     SCOPED_TRACE(cases[i].name);
     const Received received = connections[i]->readToEnd();
     EXPECT_EQ(received.ending, Ending::closed);
+    EXPECT_TRUE(sent[i]);
     if (!cases[i].answer) {
       EXPECT_TRUE(received.bytes.empty()) << received.bytes.substr(0, 200);
-    } else if (!cases[i].closeWillDo || !received.bytes.empty()) {
+    } else {
       EXPECT_EQ(received.bytes.rfind(cases[i].answer, 0), 0u) << received.bytes.substr(0, 200);
-    }
-    if (!cases[i].closeWillDo) {
-      EXPECT_TRUE(sent[i]);
     }
   }
   expectSignIn();
+}
+
+// A body that pauses for longer than the handshake's deadline, but ends within
+// the request's, is read and answered.
+TEST_F(SandboxConnectionsTest, ABodyMayPauseWithinTheRequestDeadline) {
+  const std::string body = R"({"fault":"none"})";
+  const std::string whole = request("POST", "/control",
+                                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n",
+                                    body);
+  RawConnection connection(sandbox.port(), true);
+  ASSERT_TRUE(connection.send(whole.substr(0, whole.size() - 6)));
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  ASSERT_TRUE(connection.send(whole.substr(whole.size() - 6)));
+  const Received answer = connection.readToEnd();
+  EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 200 ", 0), 0u) << answer.bytes.substr(0, 200);
 }
 
 TEST_F(SandboxConnectionsTest, AnOversizedBodyIsNotReadBeforeTheRefusal) {
@@ -166,6 +181,46 @@ TEST_F(SandboxConnectionsTest, AnOversizedBodyIsNotReadBeforeTheRefusal) {
   while (accepted < 200 && connection.send(block)) ++accepted;
   EXPECT_LT(accepted, 64) << "MiB taken in";
   expectSignIn();
+}
+
+// What an idle TLS peer costs the sandbox: the state of one TLS session, not
+// a private copy of the system's trusted authorities (megabytes each).
+TEST_F(SandboxConnectionsTest, IdleTlsPeersCostLittleMemory) {
+  expectSignIn();  // what stays loaded is loaded
+  const long before = residentKiB(pid);
+  constexpr int kPeers = 100;
+  ConnectionFlood flood({.port = sandbox.port(), .peers = kPeers, .tls = true, .reconnect = false});
+  ASSERT_TRUE(flood.waitUntilEveryPeerTried(std::chrono::seconds(120)));
+  ASSERT_GE(flood.connected(), kPeers * 9 / 10) << "the peers could not connect";
+  const long each = (residentKiB(pid) - before) / flood.connected();
+  // A loose bound: sanitizer builds hold freed blocks back for a while, and
+  // that shows in the resident size. A private trust store cost about 4 MB.
+  EXPECT_LT(each, 1024) << "KiB per idle TLS peer";
+}
+
+// One address holds at most half the connections the sandbox takes; its
+// oldest silent ones make room for its newer ones.
+TEST_F(SandboxConnectionsTest, APeerAddressHoldsNoMoreThanItsShare) {
+  const int before = openDescriptors(pid);
+  ConnectionFlood flood({.port = sandbox.port(), .peers = 300, .reconnect = false, .from = "127.0.0.2"});
+  ASSERT_TRUE(flood.waitUntilEveryPeerTried(std::chrono::seconds(60)));
+  EXPECT_EQ(flood.connections(), 300);
+  EXPECT_LE(openDescriptors(pid) - before, 256 + 4);
+  expectSignIn();
+}
+
+// Idle peers that come back as soon as they are let go of, more of them than
+// the sandbox takes at once, beside a client that signs in normally from
+// another address. (A flood from the client's own address is measured by
+// bench/sandbox_flood: there a client that is slow to start its handshake
+// looks like one of the idle peers.)
+TEST_F(SandboxConnectionsTest, SignInsSucceedBesideAnIdleFlood) {
+  for (const bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "TLS peers" : "TCP peers");
+    ConnectionFlood flood({.port = sandbox.port(), .peers = 600, .tls = tls, .from = "127.0.0.2"});
+    ASSERT_TRUE(flood.waitUntilEveryPeerTried(std::chrono::seconds(180)));
+    for (int i = 0; i < 5; ++i) expectSignIn();
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class SandboxDescription : public SharedSandboxTest {
 
   // The client's own request bodies for both operations.
   static std::vector<std::pair<std::string, std::string>> clientRequests() {
-    return {{"Access", AccessEnvelopeBuilder().build("device-1", "secret", "ana.silva")},
+    return {{"Access", AccessEnvelopeBuilder().build("device-1", "secret", "ana.silva").release()},
             {"Mob", ServiceConversation::mobEnvelope("0f8fad5b-d9cb-469f-a165-70867728950e", MobileAction::listStates, {})}};
   }
 

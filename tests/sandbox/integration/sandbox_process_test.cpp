@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "build_config.h"
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_mob_transport.h"
 #include "core/soap/soap_namespaces.h"
@@ -51,6 +52,14 @@ TEST(SandboxProgram, SaysHowToSignInAndNeverWritesSecrets) {
     EXPECT_FALSE(contains(output, user["password"])) << "password of " << user["username"];
   }
   for (const std::string& session : sessions) EXPECT_FALSE(contains(output, session));
+}
+
+TEST(SandboxProgram, TellsItsVersion) {
+  for (const char* option : {"--version", "-V"}) {
+    const SandboxExit exit = SandboxProcess::runToExit({option});
+    EXPECT_EQ(exit.status, 0) << option << ": " << exit.err;
+    EXPECT_EQ(exit.out, std::string("verdalo-sandbox ") + build::kVersion + "\n") << option;
+  }
 }
 
 TEST(SandboxProgram, RefusesClearlyWhenItCannotStart) {

@@ -34,7 +34,7 @@ MobResponseParser responseParserFor(MobileAction action, const MobileJobParamete
 }
 
 HttpAnswer ServiceConversation::signInRaw(const std::string& username, const std::string& password) {
-  const std::string body = AccessEnvelopeBuilder().build("sandbox-test-device", password, username);
+  const std::string body = AccessEnvelopeBuilder().build("sandbox-test-device", password, username).release();
   return _http.post(_sandbox.url("/service.asmx"), kSoapContentType, body, {{"SOAPAction", soapAction("Access")}});
 }
 

@@ -14,6 +14,7 @@
 #include "core/localization/ui/language_menu_button.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
+#include "core/text/secret_text.h"
 #include "core/widgets/provisional_logo.h"
 #include "features/auth/login_controller.h"
 #include "shared/widgets/live_region_label.h"
@@ -36,7 +37,7 @@ std::string versionLine() {
   return tr(line);
 }
 
-LocalizedText& text(const char* source, std::vector<std::string> classes, float xalign = 0.5F) {
+LocalizedText& centredText(const char* source, std::vector<std::string> classes, float xalign = 0.5F) {
   return *Gtk::make_managed<LocalizedText>(
       source, LocalizedText::Options{.styleClasses = std::move(classes), .xalign = xalign, .justify = Gtk::JUSTIFY_CENTER});
 }
@@ -69,11 +70,11 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   auto* logo = Gtk::make_managed<ProvisionalLogo>();
   logo->set_halign(Gtk::ALIGN_CENTER);
   column->pack_start(*logo, Gtk::PACK_SHRINK);
-  auto& title = text(N_("Verdalo"), {tk::css::kHeadlineMedium, tk::css::kBold, tk::css::kPrimaryText});
+  auto& title = centredText(N_("Verdalo"), {tk::css::kHeadlineMedium, tk::css::kBold, tk::css::kPrimaryText});
   title.set_margin_top(12);
   tk::setAccessibleRole(title, ATK_ROLE_HEADING);
   column->pack_start(title, Gtk::PACK_SHRINK);
-  auto& subtitle = text(N_("Acesso ao sistema"), {tk::css::kBodyLarge, tk::css::kOnSurfaceVariant});
+  auto& subtitle = centredText(N_("Acesso ao sistema"), {tk::css::kBodyLarge, tk::css::kOnSurfaceVariant});
   subtitle.set_margin_bottom(12);
   column->pack_start(subtitle, Gtk::PACK_SHRINK);
 
@@ -99,6 +100,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _password->setKey("login_password");
   _password->setIcon("changes-prevent-symbolic");
   _password->setObscured(true);
+  _password->setSecret(true);
   _password->entry().set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
   _password->entry().set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
   _password->onChanged([this](const std::string&) { _controller->clearPasswordError(); });
@@ -154,7 +156,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _submit->signal_clicked().connect([this] { tk::spawn(submit(this)); });
   form->pack_start(*_submit, Gtk::PACK_SHRINK);
 
-  auto& environment = text(N_("Ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
+  auto& environment = centredText(N_("Ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
   environment.set_margin_top(12);
   column->pack_start(environment, Gtk::PACK_SHRINK);
   _version = Gtk::make_managed<Gtk::Label>();
@@ -227,7 +229,9 @@ tk::Task<void> LoginPage::submit(LoginPage* page) {
   if (auto* window = dynamic_cast<Gtk::Window*>(page->get_toplevel())) window->unset_focus();
   // Held across the wait: the page may close and drop it meanwhile.
   const auto controller = page->_controller;
-  const auto result = co_await controller->submit(page->_username->text(), page->_password->text());
+  // The password goes from the entry's buffer into one secret copy, nowhere else.
+  text::SecretText password(page->_password->secretView());
+  const auto result = co_await controller->submit(page->_username->text(), std::move(password));
   if (watch.ended()) co_return;
   if (result && (result->success() || result->failureKind())) page->_password->setText("");
   if (!result || !result->success()) {

@@ -109,11 +109,10 @@ LocalizedText& note(const char* text) {
 
 }  // namespace
 
-tk::RoutePtr SettingsPage::route() {
-  return tk::Route::create({"settings", {}}, [](tk::Route&) { return std::make_unique<SettingsPage>(); });
-}
+SettingsPage::SettingsPage() : SettingsPage(SettingsController::instance(), PrinterBackendIo()) {}
 
-SettingsPage::SettingsPage() : _settings(SettingsController::instance()) {
+SettingsPage::SettingsPage(SettingsController& settings, PrinterBackendIo printer)
+    : _settings(settings), _printer(std::move(printer)) {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Configurações"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
@@ -323,13 +322,15 @@ tk::Task<void> SettingsPage::submit(SettingsPage* page, bool test) {
 
   bool succeeded = true;
   try {
+    // Everything the job needs is taken from the page before the first wait:
+    // the page may be gone by the time the save ends.
     SettingsController& settings = page->_settings;
+    const PrinterBackendIo printer = page->_printer;
     settings.setHost(std::string(text::trim(page->_host->text())));
     settings.setPort(parsePrinterPort(page->_port->text()).value_or(SettingsValues::kDefaultPort));
     co_await settings.save();
-    if (test) {
+    if (test && !watch.ended()) {
       const SettingsValues snapshot = settings.values();
-      const PrinterBackendIo printer = page->_printer;
       co_await printer.printTest(snapshot);
     }
   } catch (const std::exception&) {

@@ -15,7 +15,6 @@
 #include "features/settings/printer_backend_io.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/page.h"
-#include "toolkit/ui/route.h"
 
 namespace Gtk {
 class Box;
@@ -25,7 +24,6 @@ class Button;
 namespace vdl {
 
 class SettingsController;
-class LocalizedText;
 class PulsingProgressBar;
 namespace tk {
 class DropDown;
@@ -35,10 +33,9 @@ class DropDownField;
 class SettingsPage : public tk::Page {
  public:
   SettingsPage();
+  // Over other settings and another printer back end (tests hold their answers).
+  SettingsPage(SettingsController& settings, PrinterBackendIo printer);
   ~SettingsPage() override;
-
-  // A new route showing a new settings page.
-  static tk::RoutePtr route();
 
  private:
   void buildLanguageSection(Gtk::Box& column);
@@ -66,8 +63,6 @@ class SettingsPage : public tk::Page {
   tk::FormField* _port = nullptr;
   Gtk::Button* _save = nullptr;
   Gtk::Button* _test = nullptr;
-  LocalizedText* _saveLabel = nullptr;
-  LocalizedText* _testLabel = nullptr;
   PulsingProgressBar* _progress = nullptr;
   bool _busy = false;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include "features/auth/access_configuration.h"
 #include "support/raw_tls_peer.h"
 #include "support/scripted_https_server.h"
+#include "toolkit/core/gobject_ptr.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {
@@ -92,6 +94,82 @@ TEST(SoapMobTransportTest, PostsTheEnvelopeWithBothHeadersAndParsesTheAnswer) {
   for (const auto& [name, value] : received.headers) names.push_back(name);
   const auto position = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
   EXPECT_LT(position("Content-Type"), position("SOAPAction"));
+  // Only the identity coding: the size cap counts the bytes as sent.
+  EXPECT_EQ(received.header("Accept-Encoding"), "identity");
+}
+
+// The answer as gzip bytes.
+std::string gzipped(const std::string& text) {
+  const auto compressor =
+      tk::GObjectPtr<GZlibCompressor>::adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, -1));
+  std::string out(text.size() + 1024, '\0');
+  gsize read = 0;
+  gsize written = 0;
+  const GConverterResult result =
+      g_converter_convert(G_CONVERTER(compressor.get()), text.data(), text.size(), out.data(), out.size(),
+                          G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
+  EXPECT_EQ(result, G_CONVERTER_FINISHED);
+  out.resize(written);
+  return out;
+}
+
+// Nothing decompresses an answer sent with a coding the request did not accept:
+// its bytes are no UTF-8 text, and the screens show their contract message.
+TEST(SoapMobTransportTest, ACompressedAnswerIsRefusedAsItArrives) {
+  ScriptedHttpsServer server;
+  server.reply({.body = gzipped(kAnswer), .headers = {{"Content-Encoding", "gzip"}}});
+  const Outcome outcome = send(server.url());
+  EXPECT_EQ(outcome.kind, MobFailureKind::xml);
+  expectRecord(outcome, Stage::mobTransport, Category::xml, Code::mobSoapXml, "gzip");
+}
+
+// A chunked answer counts only when it ends with its zero-length chunk; every
+// broken or missing piece of framing is a broken connection, never an answer
+// nor a parse error.
+TEST(SoapMobTransportTest, ABrokenChunkedAnswerIsAConnectionFailure) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const auto chunk = [](const std::string& data) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", data.size());
+    return std::string(size) + "\r\n" + data + "\r\n";
+  };
+  const std::string first = kAnswer.substr(0, 100);
+  const std::string rest = kAnswer.substr(100);
+  const std::string whole = chunk(first) + chunk(rest);
+  struct Case {
+    const char* name;
+    std::string reply;
+    bool tlsClose = true;
+  };
+  const std::vector<Case> cases = {
+      {"size zz", head + chunk(first) + "zz\r\n" + rest + "\r\n0\r\n\r\n"},
+      {"size -10", head + chunk(first) + "-10\r\n" + rest + "\r\n0\r\n\r\n"},
+      {"size of 24 hex digits", head + chunk(first) + "000000000000000000000FFF\r\n" + rest + "\r\n0\r\n\r\n"},
+      {"size that overflows", head + chunk(first) + "FFFFFFFFFFFFFFFFFFFFFFFF\r\n" + rest + "\r\n0\r\n\r\n"},
+      {"no zero-length chunk, then a TLS close", head + whole},
+      {"no zero-length chunk, then a plain close", head + whole, false},
+      {"cut inside a chunk", head + chunk(first) + "fff\r\n" + rest},
+      {"more data than the size says", head + "5\r\n" + first + "\r\n0\r\n\r\n"},
+      {"no end to the trailers", head + whole + "0\r\nX-Note: 1\r\n"},
+  };
+  for (const auto& c : cases) {
+    test::RawTlsPeer peer({.reply = c.reply, .tlsClose = c.tlsClose});
+    const Outcome outcome = send(peer.url());
+    peer.stop();
+    EXPECT_EQ(outcome.kind, MobFailureKind::connection) << c.name;
+    expectRecord(outcome, Stage::mobTransport, Category::connection, Code::mobConnection, c.name);
+  }
+  // The same pieces, well framed (also with extensions and a trailer), are an answer.
+  const std::string withExtras = chunk(first).insert(2, ";n=1") + chunk(rest) + "0;last=yes\r\nX-Note: 1\r\n\r\n";
+  for (const std::string& full : {whole + "0\r\n\r\n", withExtras}) {
+    test::RawTlsPeer peer({.reply = head + full});
+    const Outcome outcome = send(peer.url());
+    peer.stop();
+    EXPECT_EQ(outcome.kind, std::nullopt) << full;
+    ASSERT_TRUE(outcome.dataset.has_value());
+    EXPECT_EQ(outcome.dataset->states().at(0).code(), "EM");
+  }
 }
 
 TEST(SoapMobTransportTest, MapsStatusesFaultsSizesAndEncodingsToOneKind) {

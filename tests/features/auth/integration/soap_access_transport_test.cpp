@@ -33,7 +33,7 @@ struct Outcome {
 std::unique_ptr<Outcome> send(const std::string& url, std::chrono::milliseconds timeout = net::kExchangeTimeout) {
   auto outcome = std::make_unique<Outcome>();
   const SoapAccessTransport transport(AccessConfiguration(url, build::kExtraCaFile), timeout);
-  const std::string request = AccessEnvelopeBuilder().build("device-1", "s3cr&t<", "ana");
+  const std::string request = AccessEnvelopeBuilder().build("device-1", "s3cr&t<", "ana").release();
   try {
     outcome->response = tk::runUntilComplete(transport.send(request, outcome->trace));
   } catch (const AccessProtocolException& error) {
@@ -67,7 +67,8 @@ TEST(SoapAccessTransportTest, PostsTheRequestToTheEndpointWithBothHeaders) {
   EXPECT_EQ(received.path, "/service.asmx");
   EXPECT_EQ(received.header("Content-Type"), "text/xml; charset=utf-8");
   EXPECT_EQ(received.header("SOAPAction"), "\"" + std::string(soap::kServiceNamespace) + "Access\"");
-  EXPECT_EQ(received.body, AccessEnvelopeBuilder().build("device-1", "s3cr&t<", "ana"));
+  EXPECT_EQ(received.header("Accept-Encoding"), "identity");
+  EXPECT_EQ(received.body, AccessEnvelopeBuilder().build("device-1", "s3cr&t<", "ana").release());
 }
 
 TEST(SoapAccessTransportTest, AnyStatusIsANormalAnswerAndRedirectsAreNotFollowed) {
@@ -132,6 +133,7 @@ TEST(SoapAccessTransportTest, EveryTransportFailureHasItsKindAndRecord) {
 
 TEST(SoapAccessTransportTest, RefusesProtocolsBelowTls12AndReportsCutAnswersAsTransportFailures) {
   const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<a/>";
+  const std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
   struct Case {
     const char* name;
     test::RawTlsScript script;
@@ -148,6 +150,11 @@ TEST(SoapAccessTransportTest, RefusesProtocolsBelowTls12AndReportsCutAnswersAsTr
        AuthFailureKind::transport, 1},
       {"cut in the headers with a TLS close", {.reply = "HTTP/1.1 200 OK\r\nContent-Le"}, AuthFailureKind::transport,
        1},
+      // libsoup alone would end these bodies early and hand on "<a" as a whole answer.
+      {"chunk size zz", {.reply = chunked + "2\r\n<a\r\nzz\r\n/>\r\n0\r\n\r\n"}, AuthFailureKind::transport, 1},
+      {"chunk size -10", {.reply = chunked + "2\r\n<a\r\n-10\r\n/>\r\n0\r\n\r\n"}, AuthFailureKind::transport, 1},
+      {"no zero-length chunk", {.reply = chunked + "2\r\n<a\r\n"}, AuthFailureKind::transport, 1},
+      {"chunked to the end", {.reply = chunked + "2\r\n<a\r\n2\r\n/>\r\n0\r\n\r\n"}, std::nullopt, 1},
   };
   for (const auto& c : cases) {
     test::RawTlsPeer peer(c.script);

@@ -21,6 +21,7 @@
 #include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/message_bar.h"
+#include "toolkit/ui/route.h"
 #include "toolkit/ui/theme_controller.h"
 
 namespace vdl {
@@ -167,7 +168,8 @@ class SettingsScreenTest : public ::testing::Test {
 
   static SettingsController& settings() { return SettingsController::instance(); }
   void openSettings() {
-    auto pushed = _app->navigator().push(SettingsPage::route());
+    auto pushed = _app->navigator().push(
+        tk::Route::create({"/settings", {}}, [](tk::Route&) { return std::make_unique<SettingsPage>(); }));
     ASSERT_NE(waitForWidget("settings_save"), nullptr);
   }
   void openNeutralPage() {
@@ -371,42 +373,8 @@ TEST_F(SettingsScreenTest, StoredBluetoothHidesTheAddressAndTheTestPrintFailsAft
   EXPECT_NE(readFile(vdl::testing::settingsFile()).find(R"(\"printer\":\"bluetooth\")"), std::string::npos);
 }
 
-// A listener whose accept queue is full and never drained: a new connection
-// waits in its handshake until the listener closes, then is refused.
-class StalledListener {
- public:
-  StalledListener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(_listener, 0);
-    socklen_t length = sizeof address;
-    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-    for (int& filler : _fillers) {
-      filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-  }
-  ~StalledListener() {
-    close();
-    for (int filler : _fillers) ::close(filler);
-  }
-  void close() {
-    if (_listener >= 0) ::close(std::exchange(_listener, -1));
-  }
-  int port() const { return _port; }
-
- private:
-  int _listener = -1;
-  int _port = 0;
-  int _fillers[2] = {-1, -1};
-};
-
 TEST_F(SettingsScreenTest, LeavingWhileATestPrintRunsShowsNothing) {
-  StalledListener printer;
+  vdl::testing::StalledListener printer;
   openSettings();
   enterText("settings_host", "127.0.0.1");
   enterText("settings_port", std::to_string(printer.port()));

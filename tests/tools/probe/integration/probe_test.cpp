@@ -178,6 +178,10 @@ TEST_F(ProbeTest, ShowsTheServicesCodeWhenAGuideActionIsRefused) {
   EXPECT_EQ(refusal["result"]["code"], "GUIDE_NOT_FOUND") << refusal;
   EXPECT_FALSE(refusal["result"]["message"].get<std::string>().empty()) << refusal;
   EXPECT_EQ(refusal["trace"]["code"], "MOB_BUSINESS_FAILURE") << refusal["trace"];
+  // What the guide detail screen shows and records for that code, not a refused session.
+  EXPECT_EQ(refusal["message"], "A guia não está disponível para este contexto.") << refusal;
+  EXPECT_EQ(refusal["trace"]["stage"], "datasetParser") << refusal["trace"];
+  EXPECT_EQ(refusal["trace"]["category"], "business") << refusal["trace"];
 }
 
 TEST_F(ProbeTest, ChoosesAmongSeveralCompaniesOnlyWhenOneIsNamed) {
