@@ -1,14 +1,16 @@
 # Installation and the Debian package.
 #
-#   cmake --install BUILD [--prefix /usr]                  # the application
-#   cmake --install BUILD --component sandbox              # verdalo-sandbox and its data
+#   cmake --install BUILD [--prefix /usr]                  # everything, the sandbox included
+#   cmake --install BUILD --component app                  # the application alone (the package's content)
+#   cmake --install BUILD --component sandbox              # verdalo-sandbox and its data alone
 #   cpack -G DEB --config BUILD/CPackConfig.cmake          # verdalo_<version>_<arch>.deb
 #
 # Layout (paths under the prefix):
 #   LIBDIR/verdalo/verdalo_app, LIBDIR/verdalo/lib/{libtoolkit,libapp}.so
 #       the runner finds lib/ beside its real path, so it must stay together;
 #   BINDIR/verdalo_app -> ../LIBDIR/verdalo/verdalo_app (relative link);
-#   BINDIR/verdalo-check, BINDIR/verdalo-sandbox, DATADIR/verdalo-sandbox/demo.json;
+#   BINDIR/verdalo-check (run path to LIBDIR/verdalo/lib, relative to its place),
+#   BINDIR/verdalo-sandbox, DATADIR/verdalo-sandbox/demo.json;
 #   DATADIR/applications, DATADIR/metainfo, DATADIR/icons/hicolor, MANDIR/man1.
 include(GNUInstallDirs)
 
@@ -19,6 +21,9 @@ set(VDL_PROGRAM_LINK "verdalo_app")
 set(VDL_VENDOR "Verdalo" CACHE STRING "Who makes and supports this build (package maintainer, metadata)")
 set(VDL_CONTACT "Verdalo <suporte@verdalo.example.org>" CACHE STRING "Package maintainer address")
 set(VDL_HOMEPAGE_URL "https://verdalo.example.org" CACHE STRING "Project home page")
+set(VDL_BUGTRACKER_URL "https://verdalo.example.org/issues" CACHE STRING "Where users report problems")
+set(VDL_VCS_BROWSER_URL "https://verdalo.example.org/source" CACHE STRING "Where the source code can be browsed")
+set(VDL_CONTACT_URL "https://verdalo.example.org/contact" CACHE STRING "How users reach the makers")
 set(VDL_SCREENSHOT_URL "https://verdalo.example.org/screenshots" CACHE STRING
     "Where data/screenshots/ is published (software centres fetch the images from there)")
 set(VDL_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX licence expression of the application")
@@ -35,6 +40,10 @@ file(RELATIVE_PATH VDL_LINK_TARGET "${CMAKE_INSTALL_FULL_BINDIR}"
 file(MAKE_DIRECTORY ${VDL_DATA_OUT})
 file(CREATE_LINK ${VDL_LINK_TARGET} ${VDL_DATA_OUT}/${VDL_PROGRAM_LINK} SYMBOLIC)
 install(FILES ${VDL_DATA_OUT}/${VDL_PROGRAM_LINK} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
+# The checker links the toolkit from the program's private lib/: its run path
+# is relative, so the installed tree works wherever DESTDIR or the package puts it.
+file(RELATIVE_PATH VDL_CHECK_LIB_PATH "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}/verdalo/lib")
+set_target_properties(verdalo-check PROPERTIES INSTALL_RPATH "$ORIGIN/${VDL_CHECK_LIB_PATH}")
 install(TARGETS verdalo-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
 install(TARGETS verdalo-sandbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sandbox)
 install(FILES ${CMAKE_SOURCE_DIR}/sandbox/data/demo.json
@@ -77,12 +86,14 @@ if(VDL_HELP2MAN)
     add_custom_command(
       OUTPUT ${VDL_MAN_OUT}/${tool}.1.gz
       # Sanitizer builds: the help run must not fail on a leak report.
+      # Sections the help text has no place for (EXIT STATUS, SEE ALSO) come from data/<tool>.h2m.
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
               ${VDL_HELP2MAN} --no-info --no-discard-stderr --section=1
               --version-string=${VDL_VERSION} --name=${summary}
+              --include=${VDL_DATA_SOURCE}/${tool}.h2m
               --output=${VDL_MAN_OUT}/${tool}.1 $<TARGET_FILE:${tool}>
       COMMAND gzip -9nf ${VDL_MAN_OUT}/${tool}.1
-      DEPENDS ${tool}
+      DEPENDS ${tool} ${VDL_DATA_SOURCE}/${tool}.h2m
       COMMENT "Writing the manual page of ${tool}"
       VERBATIM)
     list(APPEND VDL_MAN_PAGES ${VDL_MAN_OUT}/${tool}.1.gz)

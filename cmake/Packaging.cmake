@@ -44,10 +44,12 @@ set(CPACK_DEBIAN_PACKAGE_NAME verdalo)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VDL_HOMEPAGE_URL}")
-# Library dependencies come from dpkg-shlibdeps; glib-networking is loaded as
-# a GIO module at run time, so no library link shows it.
+# Library dependencies come from dpkg-shlibdeps. Two are loaded at run time,
+# so no library link shows them: glib-networking (GIO's TLS module) and
+# librsvg2-common (GdkPixbuf's SVG loader, which GTK only recommends; every
+# icon the package ships is SVG).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "glib-networking, librsvg2-common")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, adwaita-icon-theme")
 # libtoolkit and libapp are private to the program (found through its run path);
 # dpkg-shlibdeps must look for them beside it.

@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang ccache
-  libgtk-3-dev libgtkmm-3.0-dev libsoup-3.0-dev glib-networking
+  libgtk-3-dev libgtkmm-3.0-dev libsoup-3.0-dev glib-networking librsvg2-common
   libxml2-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gettext xvfb xauth xdotool imagemagick gnutls-bin libgnutls28-dev at-spi2-core dbus python3-pyatspi
   fonts-dejavu-core adwaita-icon-theme
-  desktop-file-utils appstream lintian help2man dpkg-dev file x11-utils
+  desktop-file-utils appstream lintian help2man dpkg-dev file x11-utils devscripts
+  poppler-utils
 )
 
 missing=()

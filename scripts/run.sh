@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Verdalo for the local sandbox service, starts
 # the sandbox and opens the application; the sandbox stops when the app closes.
+#
+# Settings (environment):
+#   VDL_SANDBOX_PORT    port of the sandbox on 127.0.0.1, built into the app (default 8443)
+#   VDL_RUN_BUILD_DIR   build folder (default build/ in the checkout)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VDL_RUN_BUILD_DIR:-$root/build}
@@ -14,15 +18,29 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVDL_EXTRA_CA_FILE="$build/certs/ca.pem"
 cmake --build "$build" -j "$(nproc)" --target verdalo_app app verdalo-sandbox
 
+xvfb_pid=""
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting a private Xvfb display (set DISPLAY to use your desktop)." >&2
   source "$root/scripts/xvfb.sh"
   start_xvfb
+  xvfb_pid=$VDL_XVFB_PID
 fi
 
+# Stops what this script started, by process id: the sandbox and the private
+# X server (this trap replaces the one scripts/xvfb.sh set).
 sandbox_pid=""
-cleanup() { [ -n "$sandbox_pid" ] && kill "$sandbox_pid" 2>/dev/null; wait 2>/dev/null || true; }
-trap cleanup EXIT INT TERM
+stop_process() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+cleanup() {
+  stop_process "$sandbox_pid"
+  stop_process "$xvfb_pid"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 if [ -x "$build/bin/verdalo-sandbox" ]; then
   # The sandbox logs one line per request; the log stays in the build folder.
   sandbox_log="$build/sandbox.log"

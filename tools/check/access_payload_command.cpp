@@ -44,4 +44,6 @@ int runAccessPayload(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(accessPayload, "access-payload", runAccessPayload, "access-payload FILE");
+VDL_CHECK_COMMAND(accessPayload, "access-payload", runAccessPayload, "access-payload FILE",
+                  "What the application makes of an Access answer's payload (a file holding its root element); "
+                  "session identifiers are masked.");

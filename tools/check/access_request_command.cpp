@@ -23,7 +23,7 @@ int runAccessRequest(const std::vector<std::string>& args) {
   const std::string password = required(arguments, "--password");
   const std::string cellularId = required(arguments, "--cellular-id");
 
-  std::string request = vdl::AccessEnvelopeBuilder().build(cellularId, password, username);
+  std::string request = vdl::AccessEnvelopeBuilder().build(cellularId, password, username).release();
   const std::string written = "<Password>" + vdl::xml::escapeText(password) + "</Password>";
   request.replace(request.find(written), written.size(), std::string("<Password>") + kPasswordMask + "</Password>");
   return vdl::check::printResult({{"ok", true}, {"request", request}}, true);
@@ -32,4 +32,5 @@ int runAccessRequest(const std::vector<std::string>& args) {
 }  // namespace
 
 VDL_CHECK_COMMAND(accessRequest, "access-request", runAccessRequest,
-                  "access-request --username U --password P --cellular-id C");
+                  "access-request --username U --password P --cellular-id C",
+                  "The Access request document the application would send, with the password masked.");

@@ -49,4 +49,6 @@ int runAccessResponse(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(accessResponse, "access-response", runAccessResponse, "access-response FILE [--status N]");
+VDL_CHECK_COMMAND(accessResponse, "access-response", runAccessResponse, "access-response FILE [--status N]",
+                  "What a sign-in makes of a captured Access answer body and its HTTP status; session identifiers "
+                  "are masked.");

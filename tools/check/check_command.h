@@ -10,10 +10,15 @@
 //     return vdl::check::printResult(json, accepted);  // one compact JSON line; 0 or 1
 //   }
 //   }  // namespace
-//   VDL_CHECK_COMMAND(endpoint, "endpoint", runEndpoint, "endpoint TEXT");
+//   VDL_CHECK_COMMAND(endpoint, "endpoint", runEndpoint, "endpoint TEXT",
+//                     "Whether TEXT would be accepted as the service endpoint.");
 //
-// Exit codes: 0 the input was accepted, 1 it was refused, 2 usage error (or an
-// input file that cannot be read), with the usage text on stderr.
+// main.cpp answers `--help`/`-h` (also after a command) and `--version`/`-V`
+// itself, so a command's arguments never hold them.
+//
+// Exit codes: 0 the input was accepted, 1 it was refused, 2 the check could not
+// be made: usage error (with the usage text on stderr), an input file that
+// cannot be read or output that cannot be written.
 
 #include <cstdint>
 #include <initializer_list>
@@ -35,6 +40,7 @@ struct CheckCommand {
   const char* name;
   int (*run)(const std::vector<std::string>& args);  // arguments after the subcommand name
   const char* usage;                                 // e.g. "dataset ACTION_WIRE_NAME FILE [--guide-id N]"
+  const char* summary = "";                          // one sentence for --help and the manual page
 };
 
 void registerCommand(const CheckCommand& command);
@@ -45,8 +51,10 @@ struct CommandRegistrar {
   explicit CommandRegistrar(const CheckCommand& command) { registerCommand(command); }
 };
 
-#define VDL_CHECK_COMMAND(ident, name, fn, usage) \
-  static const ::vdl::check::CommandRegistrar vdlCheckRegistrar_##ident{::vdl::check::CheckCommand{name, fn, usage}}
+// VDL_CHECK_COMMAND(ident, name, fn, usage[, summary])
+#define VDL_CHECK_COMMAND(ident, name, fn, ...) \
+  static const ::vdl::check::CommandRegistrar vdlCheckRegistrar_##ident{ \
+      ::vdl::check::CheckCommand{name, fn, __VA_ARGS__}}
 
 // Thrown by a command when its arguments are wrong; main prints the message and
 // the command's usage on stderr and exits with kExitUsage.
@@ -55,9 +63,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Splits arguments into positionals and "--name value" options. Only the names
-// given as valueOptions are accepted, each at most once; anything else that
-// starts with "--" is a usage error.
+// Splits arguments into positionals and options written "--name value" or
+// "--name=value". Only the names given as valueOptions are accepted, each at
+// most once; anything else that starts with "--" is a usage error. After a
+// lone "--" every argument is a positional, so a text may start with dashes.
 class Arguments {
  public:
   Arguments(const std::vector<std::string>& args, std::initializer_list<const char*> valueOptions);

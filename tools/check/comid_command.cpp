@@ -21,4 +21,5 @@ int runComId(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(comid, "comid", runComId, "comid [--count N]");
+VDL_CHECK_COMMAND(comid, "comid", runComId, "comid [--count N]",
+                  "New request identifiers, one a line (1 to 100000).");

@@ -79,6 +79,8 @@ int runMobResponse(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(dataset, "dataset", runDataset, "dataset ACTION_WIRE_NAME FILE [--guide-id N]");
+VDL_CHECK_COMMAND(dataset, "dataset", runDataset, "dataset ACTION_WIRE_NAME FILE [--guide-id N]",
+                  "The dataset of an action, read by the parser the application uses for it.");
 VDL_CHECK_COMMAND(mobResponse, "mob-response", runMobResponse,
-                  "mob-response ACTION_WIRE_NAME FILE [--status N] [--guide-id N]");
+                  "mob-response ACTION_WIRE_NAME FILE [--status N] [--guide-id N]",
+                  "What the application makes of a captured Mob answer body and its HTTP status for an action.");

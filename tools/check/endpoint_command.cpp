@@ -23,4 +23,6 @@ int runEndpoint(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(endpoint, "endpoint", runEndpoint, "endpoint TEXT");
+VDL_CHECK_COMMAND(endpoint, "endpoint", runEndpoint, "endpoint TEXT",
+                  "Whether TEXT would be accepted as the service endpoint setting, by the checks the application "
+                  "runs at start.");

@@ -30,4 +30,5 @@ int runEnvelope(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(envelope, "envelope", runEnvelope, "envelope --session TEXT JOB_FILE");
+VDL_CHECK_COMMAND(envelope, "envelope", runEnvelope, "envelope --session TEXT JOB_FILE",
+                  "Checks a job file again and wraps it into the Mob request; the session identifier is masked.");

@@ -39,4 +39,6 @@ int runJob(const std::vector<std::string>& args) {
 
 VDL_CHECK_COMMAND(job, "job", runJob,
                   "job ACTION_WIRE_NAME --com-id TEXT [--context-id T] [--search T] [--state-code T] "
-                  "[--date-from T] [--date-to T] [--guide-id N] [--page N] [--page-size N]");
+                  "[--date-from T] [--date-to T] [--guide-id N] [--page N] [--page-size N]",
+                  "The job document the application would send for an action, or the message of the first rule it "
+                  "breaks.");

@@ -17,6 +17,7 @@
 #include "dataset_json.h"
 #include "features/auth/auth_repository_factory.h"
 #include "probe_action_call.h"
+#include "probe_refusal.h"
 #include "toolkit/core/task.h"
 
 namespace {
@@ -120,7 +121,7 @@ ProbeRequest parseRequest(const std::vector<std::string>& args) {
       passwordFromStdin = true;
       continue;
     }
-    if (args[i] == "--password") {
+    if (args[i] == "--password" || args[i].starts_with("--password=")) {
       throw UsageError("the password is never taken from the command line; use --password-stdin or --password-file");
     }
     rest.push_back(args[i]);
@@ -248,6 +249,7 @@ class Probe {
     }
     if (!dataset->result().success()) {
       Json out = mobFailure(stepName(action), vdl::MobFailureKind::business, *trace);
+      out["message"] = vdl::check::refusalOf(action, dataset->result().code()).message;
       out["result"] = vdl::toJson(dataset->result());
       vdl::check::printResult(out, false);
       co_return false;
@@ -285,6 +287,7 @@ class Probe {
     const bool success = dataset->result().success();
     Json out = success ? Json{{"step", stepName(action)}, {"ok", true}}
                        : mobFailure(stepName(action), vdl::MobFailureKind::business, *trace);
+    if (!success) out["message"] = vdl::check::refusalOf(action, dataset->result().code()).message;
     vdl::appendJson(out, *dataset);
     out["trace"] = vdl::traceToJson(*trace);
     vdl::check::printResult(out, success);
@@ -306,4 +309,6 @@ int runProbe(const std::vector<std::string>& args) {
 VDL_CHECK_COMMAND(probe, "probe", runProbe,
                   "probe --username U (--password-stdin | --password-file F) [--company CODE] "
                   "[--context-sequence N] ACTION_WIRE_NAME [--page N] [--search T] [--state-code T] "
-                  "[--date-from D] [--date-to D] [--guide-id N]");
+                  "[--date-from D] [--date-to D] [--guide-id N]",
+                  "Signs in with the application's own client and runs one action against this build's endpoint, "
+                  "one JSON line per step; the password is read from stdin or a file only.");

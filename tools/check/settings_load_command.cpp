@@ -8,7 +8,12 @@
 //   {"outcome":"reset","settings":{...}}                         stored text unusable; exit 1
 //   {"outcome":"setAside","problem":"FILE_NOT_JSON",...}         the application would move
 //                                                                the file aside; exit 1
-//   {"outcome":"unreadable","detail":"...",...}                  left alone, saves fail; exit 1
+//                                                                (FILE_NOT_REGULAR: a FIFO,
+//                                                                device or socket, never opened
+//                                                                for reading; FILE_UNREADABLE:
+//                                                                permissions)
+//   {"outcome":"unreadable","detail":"...",...}                  a folder or an I/O error: left
+//                                                                alone, saves fail; exit 1
 //
 // The file is only read: the checker never moves or writes it.
 
@@ -70,4 +75,5 @@ int runSettingsLoad(const std::vector<std::string>& args) {
 }  // namespace
 
 VDL_CHECK_COMMAND(settings_load, "settings-load", runSettingsLoad,
-                  "settings-load --stored TEXT | --file PATH | --none");
+                  "settings-load --stored TEXT | --file PATH | --none",
+                  "What the application's settings load makes of a stored text, a preference file or nothing.");

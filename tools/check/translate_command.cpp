@@ -18,4 +18,5 @@ int runTranslate(const std::vector<std::string>& args) {
 
 }  // namespace
 
-VDL_CHECK_COMMAND(translate, "translate", runTranslate, "translate LOCALE TEXT");
+VDL_CHECK_COMMAND(translate, "translate", runTranslate, "translate LOCALE TEXT",
+                  "The text the application shows for a source text in the given language.");

@@ -26,7 +26,9 @@ std::string neutralExtraCss(const tk::ThemeData& active) {
   css += scope + "button:disabled label, " + scope + "button:disabled image { color: " +
          icon.withOpacity(0.38).css() + "; }\n";
   // As specific as the subtree's own badge rule, and written after it.
-  const std::string badgeRule = std::string(".vdl-badge.") + kNeutralBadgeClass;
+  // Appended, not `std::string(literal) + literal`: gcc 12 reports a false array overrun for that at -O2.
+  std::string badgeRule = ".vdl-badge.";
+  badgeRule += kNeutralBadgeClass;
   css += badgeRule + ", " + scope + badgeRule + " { background-color: " + badge.css() + "; color: " +
          neutral.scheme.onSurface.css() + "; }\n";
   return css;

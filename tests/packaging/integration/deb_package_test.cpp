@@ -1,7 +1,8 @@
 // `cpack -G DEB` of the test build: the package lintian accepts (every tag kept
 // is overridden in data/debian/lintian-overrides with its reason), its
-// dependencies come from the libraries the programs link, and it holds the
-// application without the sandbox.
+// dependencies come from the libraries the programs link, it holds the
+// application without the sandbox, and its programs start from the unpacked
+// package alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,12 +20,9 @@ class DebPackageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = new TemporaryFolder("vdl-deb");
-    const auto result = runCommand({"cpack", "-G", "DEB", "--config", VDL_BINARY_ROOT "/CPackConfig.cmake", "-B",
-                                    folder->path().string()});
-    ASSERT_EQ(result.status, 0) << result.out;
-    for (const auto& entry : fs::directory_iterator(folder->path())) {
-      if (entry.path().extension() == ".deb") package = entry.path();
-    }
+    std::string log;
+    package = packageTree(VDL_BINARY_ROOT, folder->path(), log);
+    ASSERT_FALSE(package.empty()) << log;
   }
   static void TearDownTestSuite() {
     delete folder;
@@ -48,7 +46,7 @@ fs::path DebPackageTest::package;
 TEST_F(DebPackageTest, LintianFindsNothingLeftUnexplained) {
   EXPECT_EQ(package.filename().string().rfind("verdalo_" + std::string(build::kVersion) + "_", 0), 0u)
       << package.filename();
-  const auto lintian = runCommand({"lintian", "--fail-on", "error,warning", "--no-tag-display-limit", package.string()});
+  const auto lintian = runCommand({"lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", package.string()});
   EXPECT_EQ(lintian.status, 0) << lintian.out;
   EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
   EXPECT_EQ(lintian.out.find("W: "), std::string::npos) << lintian.out;
@@ -56,8 +54,9 @@ TEST_F(DebPackageTest, LintianFindsNothingLeftUnexplained) {
 
 TEST_F(DebPackageTest, DependsOnTheLibrariesTheProgramsLink) {
   const std::string depends = field("Depends");
+  // glib-networking and librsvg2-common are loaded at run time (TLS, SVG icons).
   for (const char* library : {"libgtk-3-0", "libgtkmm-3.0-1v5", "libsoup-3.0-0", "libxml2", "libicu72",
-                              "glib-networking"}) {
+                              "glib-networking", "librsvg2-common"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
   }
   // The private libraries are found beside the program, not as packages.
@@ -74,6 +73,13 @@ TEST_F(DebPackageTest, HoldsTheApplicationWithoutTheSandbox) {
     EXPECT_NE(contents.out.find(file), std::string::npos) << file;
   }
   EXPECT_EQ(contents.out.find("verdalo-sandbox"), std::string::npos) << contents.out;
+}
+
+TEST_F(DebPackageTest, ProgramsStartFromTheUnpackedPackage) {
+  const TemporaryFolder unpacked("vdl-deb-unpacked");
+  const auto extracted = runCommand({"dpkg-deb", "--extract", package.string(), unpacked.path().string()});
+  ASSERT_EQ(extracted.status, 0) << extracted.out;
+  expectCommandLineProgramsStart(unpacked.path() / "usr", false);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // `cmake --install` of the test build into a temporary DESTDIR: the files it
 // lays out, the desktop entry and AppStream metadata as the desktop's own
-// validators see them, the manual pages, and the installed programs started
-// from there: the application through its link in bin/ until its first frame,
-// the sandbox without --data.
+// validators see them, the manual pages, and every installed program started
+// from there with nothing of the build tree on a search path: the application
+// through its link in bin/ until its first frame, the checker, the sandbox
+// (also without --data).
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ class InstallTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = new TemporaryFolder("vdl-install");
-    const auto result = runCommand({"cmake", "--install", VDL_BINARY_ROOT, "--prefix", "/usr"},
-                                   {{"DESTDIR", folder->path().string()}});
+    const auto result = installTree(VDL_BINARY_ROOT, folder->path());
     ASSERT_EQ(result.status, 0) << result.out;
   }
   static void TearDownTestSuite() {
@@ -148,9 +148,20 @@ TEST_F(InstallTest, MetainfoIsValidTranslatedAndShowsKeptScreenshots) {
 TEST_F(InstallTest, ManualPagesComeFromTheHelpText) {
   const auto check = runCommand({"zcat", (share() / "man" / "man1" / "verdalo-check.1.gz").string()});
   EXPECT_NE(check.out.find(".TH VERDALO-CHECK \"1\""), std::string::npos) << check.out.substr(0, 300);
-  EXPECT_NE(check.out.find("settings\\-load"), std::string::npos) << "the commands are not in the page";
   const auto sandbox = runCommand({"zcat", (share() / "man" / "man1" / "verdalo-sandbox.1.gz").string()});
   EXPECT_NE(sandbox.out.find("\\fB\\-\\-payload\\-form\\fR"), std::string::npos) << sandbox.out.substr(0, 600);
+  for (const auto* page : {&check, &sandbox}) {
+    for (const char* section : {"\n.SH SYNOPSIS\n", "\n.SH DESCRIPTION\n", "\n.SH \"EXIT STATUS\"\n"}) {
+      EXPECT_NE(page->out.find(section), std::string::npos) << section << " missing from:\n" << page->out;
+    }
+  }
+  EXPECT_NE(check.out.find("\n.SH OPTIONS\n.TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\n"), std::string::npos) << check.out;
+  // Each command is an entry of its own (a tagged paragraph), not a line of one
+  // merged paragraph.
+  for (const char* command : {"access\\-payload", "comid", "endpoint", "settings\\-load", "translate"}) {
+    EXPECT_NE(check.out.find(std::string("\n.TP\n") + command + " "), std::string::npos)
+        << command << " has no entry of its own:\n" << check.out;
+  }
 }
 
 // The installed sandbox finds demo.json beside its installed place.
@@ -173,51 +184,21 @@ TEST_F(InstallTest, InstalledSandboxFindsItsData) {
 // the first frame is drawn, with the class the desktop entry names and its icon.
 TEST_F(InstallTest, InstalledProgramOpensItsWindowThroughTheLink) {
   PrivateXServer xserver;
-  TemporaryFolder config("vdl-install-config");
   const std::string dataDirs = share().string() + ":/usr/local/share:/usr/share";
-  tk::GObjectPtr<GSubprocessLauncher> launcher = tk::GObjectPtr<GSubprocessLauncher>::adopt(
-      g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
-                                                              G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
-  for (const auto& [name, value] : std::map<std::string, std::string>{{"DISPLAY", xserver.display()},
-                                                                       {"XDG_CONFIG_HOME", config.path().string()},
-                                                                       {"XDG_DATA_DIRS", dataDirs},
-                                                                       {"GDK_GL", "disable"},
-                                                                       {"NO_AT_BRIDGE", "1"},
-                                                                       {"ASAN_OPTIONS", "detect_leaks=0"}}) {
-    g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
-  }
-  g_subprocess_launcher_unsetenv(launcher.get(), "WAYLAND_DISPLAY");
-  const std::string link = (usr() / "bin" / "verdalo_app").string();
-  tk::GErrorPtr error;
-  tk::GObjectPtr<GSubprocess> app = tk::GObjectPtr<GSubprocess>::adopt(
-      g_subprocess_launcher_spawn(launcher.get(), error.out(), link.c_str(), nullptr));
-  ASSERT_TRUE(app) << error.message();
-
-  // Polls for the shown window until it appears, the program ends or two minutes pass.
-  bool ended = false;
-  g_subprocess_wait_async(
-      app.get(), nullptr, [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; }, &ended);
   const std::map<std::string, std::string> display{{"DISPLAY", xserver.display()}};
-  CommandResult found;
-  const gint64 deadline = g_get_monotonic_time() + 120 * G_USEC_PER_SEC;
-  while (!ended && g_get_monotonic_time() < deadline) {
-    found = runCommand({"xdotool", "search", "--onlyvisible", "--name", "^verdalo_app$"}, display);
-    if (found.status == 0) break;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_usleep(100 * 1000);
-  }
-  if (found.status != 0) g_subprocess_force_exit(app.get());
-  ASSERT_FALSE(ended) << "the installed program ended before showing its window";
-  ASSERT_EQ(found.status, 0) << "no window shown: " << found.out;
-  const std::string window = found.out.substr(0, found.out.find('\n'));
-  const auto wmClass = runCommand({"xprop", "-id", window, "WM_CLASS"}, display);
-  EXPECT_NE(wmClass.out.find("\"com.example.verdalo_app\""), std::string::npos) << wmClass.out;
-  const auto icon = runCommand({"xprop", "-id", window, "-notype", "_NET_WM_ICON"}, display);
-  EXPECT_NE(icon.out.find("Icon ("), std::string::npos) << "no window icon: " << icon.out.substr(0, 200);
-  g_subprocess_force_exit(app.get());
-  while (!ended) g_main_context_iteration(nullptr, TRUE);
+  const std::string failure =
+      runUntilWindowShown(usr() / "bin" / "verdalo_app", xserver.display(), dataDirs, [&](const std::string& window) {
+        const auto wmClass = runCommand({"xprop", "-id", window, "WM_CLASS"}, display);
+        EXPECT_NE(wmClass.out.find("\"com.example.verdalo_app\""), std::string::npos) << wmClass.out;
+        const auto icon = runCommand({"xprop", "-id", window, "-notype", "_NET_WM_ICON"}, display);
+        EXPECT_NE(icon.out.find("Icon ("), std::string::npos) << "no window icon: " << icon.out.substr(0, 200);
+      });
+  EXPECT_EQ(failure, "");
 }
+
+// The command-line programs start from the installed tree alone: the checker
+// finds the toolkit in the application's private lib/ through its run path.
+TEST_F(InstallTest, InstalledCommandLineProgramsStart) { expectCommandLineProgramsStart(usr(), true); }
 
 }  // namespace
 }  // namespace vdl::test
