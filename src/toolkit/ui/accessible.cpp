@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace vdl::tk {
 
@@ -21,6 +22,12 @@ std::uint64_t extraStates(GtkWidget* widget) {
 // GTK 3 computes states in each accessible class's ref_state_set and offers
 // no call to add one, so the classes that need one get their function wrapped
 // (once per class): it asks the original, then adds the widget's extra states.
+//
+// A class's own function chains up through its parent class's slot, which may
+// hold the wrapper too (a wrapped parent, or a class made after the wrap that
+// copied it): the wrapper then runs again for the same object and must go on
+// to the next original up the chain, never back down to the one that called
+// it. The frames of the calls running now say which class each one is at.
 using StateFunction = AtkStateSet* (*)(AtkObject*);
 
 std::map<GType, StateFunction>& originalStateFunctions() {
@@ -28,23 +35,53 @@ std::map<GType, StateFunction>& originalStateFunctions() {
   return functions;
 }
 
-AtkStateSet* refStateSetWithExtras(AtkObject* accessible);
+struct StateCall {
+  AtkObject* accessible;
+  GType wrappedClass;  // the class whose original function this call runs
+};
 
-// The wrapped function of the accessible's class, or of the nearest wrapped
-// ancestor class (a class made after the wrap inherits the wrapper).
-StateFunction originalStateFunction(GType type) {
+std::vector<StateCall>& stateCalls() {
+  static std::vector<StateCall> calls;
+  return calls;
+}
+
+// The nearest wrapped class at or above TYPE, or 0.
+GType wrappedClassFrom(GType type) {
   const auto& originals = originalStateFunctions();
   for (GType each = type; each; each = g_type_parent(each)) {
-    if (const auto found = originals.find(each); found != originals.end()) return found->second;
+    if (originals.contains(each)) return each;
   }
-  return nullptr;
+  return 0;
 }
 
 AtkStateSet* refStateSetWithExtras(AtkObject* accessible) {
-  const StateFunction original = originalStateFunction(G_OBJECT_TYPE(accessible));
-  AtkStateSet* states = original ? original(accessible) : atk_state_set_new();
+  auto& calls = stateCalls();
+  GType start = G_OBJECT_TYPE(accessible);
+  bool chained = false;
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    if (call->accessible != accessible) continue;
+    // Chained up from the original of CALL's class: continue above it.
+    start = g_type_parent(call->wrappedClass);
+    chained = true;
+    break;
+  }
+  const GType wrapped = start ? wrappedClassFrom(start) : 0;
+  AtkStateSet* states = nullptr;
+  if (wrapped) {
+    calls.push_back({accessible, wrapped});
+    states = originalStateFunctions().at(wrapped)(accessible);
+    calls.pop_back();
+  }
+  // Never hand back nothing: callers use the set without checking it. An
+  // accessible whose widget is gone says so.
+  if (!states) {
+    states = atk_state_set_new();
+    if (GTK_IS_ACCESSIBLE(accessible) && !gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)))
+      atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+  }
+  if (chained) return states;  // the outermost call adds the extras once
   GtkWidget* widget = GTK_IS_ACCESSIBLE(accessible) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
-  if (!widget || !states) return states;
+  if (!widget) return states;
   const std::uint64_t extras = extraStates(widget);
   for (int state = 0; state < 64; ++state)
     if (extras & (std::uint64_t{1} << state)) atk_state_set_add_state(states, static_cast<AtkStateType>(state));
@@ -100,6 +137,11 @@ void treatUnnamedImagesAsDecorative() {
       [](GSignalInvocationHint*, guint count, const GValue* values, gpointer) -> gboolean {
         if (count == 0) return TRUE;
         auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+        // A window's accessible answers "no states at all" (null) once its
+        // window is destroyed, and assistive technology that still asks about
+        // a closed dialog or menu then trips over it: the wrapper answers with
+        // a set marked defunct instead.
+        if (GTK_IS_WINDOW(widget)) wrapStateFunction(gtk_widget_get_accessible(widget));
         if (!GTK_IS_IMAGE(widget)) return TRUE;
         AtkObject* accessible = gtk_widget_get_accessible(widget);
         const char* name = atk_object_get_name(accessible);

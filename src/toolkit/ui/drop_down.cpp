@@ -6,6 +6,7 @@
 #include "toolkit/core/mnemonic.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
+#include "toolkit/ui/data_text.h"
 
 namespace vdl::tk {
 
@@ -58,6 +59,7 @@ void DropDown::setMaxLines(int lines) {
   } else {
     _renderer.property_ellipsize() = Pango::ELLIPSIZE_NONE;
     _renderer.property_wrap_mode() = Pango::WRAP_WORD_CHAR;
+    keepDataCharacters(_renderer);
     _renderer.property_wrap_width() = kLineChars * 8;
   }
   _maxLines = std::max(lines, 1);

@@ -61,6 +61,25 @@ void FocusRecovery::onFocusChanged(Gtk::Widget* focus) {
   }
   if (!_last) return;
   setDropped(_last);
+  retryLater();
+}
+
+void FocusRecovery::focusWhenReady(GtkWidget* widget) {
+  if (!_window || !widget) return;
+  if (canTakeFocus(widget)) {
+    gtk_widget_grab_focus(widget);
+    return;
+  }
+  if (GtkWidget* focus = _window->get_focus() ? _window->get_focus()->gobj() : nullptr) {
+    // Whatever holds focus meanwhile gives it up for the control wanted.
+    if (focus != widget) gtk_window_set_focus(GTK_WINDOW(_window->gobj()), nullptr);
+  }
+  setWeak(_last, widget);
+  setDropped(widget);
+  retryLater();
+}
+
+void FocusRecovery::retryLater() {
   _attempts = 0;
   // Not at once: the page usually re-enables or replaces the control in the same turn.
   _retry = SourceId(g_timeout_add(

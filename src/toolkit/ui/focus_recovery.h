@@ -31,6 +31,12 @@ class FocusRecovery {
   // Watches WINDOW (nothing when null), instead of the window watched before.
   void attach(Gtk::Window* window);
 
+  // The control that had focus last (it may have lost it since), or null.
+  GtkWidget* lastFocused() const { return static_cast<GtkWidget*>(_last); }
+  // Gives WIDGET focus now, or as soon as it is enabled again (a card that
+  // stays disabled until the page it opened has closed).
+  void focusWhenReady(GtkWidget* widget);
+
  private:
   void onFocusChanged(Gtk::Widget* focus);
   bool tryRestore();
@@ -38,6 +44,7 @@ class FocusRecovery {
   // Remembers WIDGET (may be null) as the control whose focus was dropped and
   // listens for it being enabled again.
   void setDropped(gpointer widget);
+  void retryLater();
 
   std::function<Gtk::Widget*()> _currentBody;
   Gtk::Window* _window = nullptr;

@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/access_keys.h"
 #include "toolkit/ui/accessible.h"
+#include "toolkit/ui/accessible_names.h"
 #include "toolkit/ui/focus_recovery.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator_internal.h"
@@ -117,7 +119,7 @@ struct Navigator::Impl {
     window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
     keyConnection = window->signal_key_press_event().connect(
         [this](GdkEventKey* event) {
-          if (inputGuard->keyPressed(*event)) return true;
+          if (inputGuard->keyPressed(*event, window->get_focus())) return true;
           return isBackKey(*event) && backAction();
         },
         false);
@@ -180,7 +182,35 @@ struct Navigator::Impl {
     return StackEntry{std::move(route), std::move(page), std::make_shared<detail::OneShot<std::any>>()};
   }
 
+  // The control focused on the page a new page covers, to focus again when the
+  // user comes back (the card that opened a detail, not the page's top).
+  static constexpr const char* kReturnFocusKey = "vdl-return-focus";
+
+  void rememberFocus() {
+    if (entries.empty() || !window) return;
+    Gtk::Widget& page = *entries.back().page;
+    GtkWidget* focus = window->get_focus() ? window->get_focus()->gobj() : focusRecovery.lastFocused();
+    if (!focus || !gtk_widget_is_ancestor(focus, page.gobj())) return;
+    auto* ref = g_new0(GWeakRef, 1);
+    g_weak_ref_init(ref, focus);
+    g_object_set_data_full(G_OBJECT(page.gobj()), kReturnFocusKey, ref, [](gpointer data) {
+      g_weak_ref_clear(static_cast<GWeakRef*>(data));
+      g_free(data);
+    });
+  }
+
+  // The remembered control of PAGE, if it is still there; forgets it.
+  static GObjectPtr<GtkWidget> takeReturnFocus(Gtk::Widget& page) {
+    auto* ref = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(page.gobj()), kReturnFocusKey));
+    if (!ref) return {};
+    auto focus = GObjectPtr<GtkWidget>::adopt(static_cast<GtkWidget*>(g_weak_ref_get(ref)));
+    g_object_set_data(G_OBJECT(page.gobj()), kReturnFocusKey, nullptr);
+    if (focus && !gtk_widget_is_ancestor(focus.get(), page.gobj())) return {};
+    return focus;
+  }
+
   void show(StackEntry& entry) {
+    rememberFocus();
     stack.add(*entry.page);
     entry.page->show();
   }
@@ -239,6 +269,11 @@ struct Navigator::Impl {
       const std::string title = scaffold->appBar().title();
       if (!title.empty()) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(impl->window->gobj())), title.c_str());
     }
+    detail::assignAccessKeys(page.gobj());
+    if (auto returning = takeReturnFocus(page)) {
+      impl->focusRecovery.focusWhenReady(returning.get());
+      return G_SOURCE_REMOVE;
+    }
     Gtk::Widget* focus = impl->window->get_focus();
     if (focus && (focus == &page || focus->is_ancestor(page)) && !(scaffold && focus->is_ancestor(scaffold->appBar())))
       return G_SOURCE_REMOVE;  // the page chose its own focus
@@ -250,6 +285,8 @@ struct Navigator::Impl {
 
 Navigator::Navigator(Options options) : _impl(std::make_unique<Impl>(*this, std::move(options))) {
   treatUnnamedImagesAsDecorative();
+  detail::announceNamesFromChangingLabels();
+  detail::keepAccessKeysUnique();
   if (!_impl->options.initialRoute.empty()) pushNamed(_impl->options.initialRoute);
 }
 

@@ -1,5 +1,8 @@
 #include "toolkit/ui/toolkit_locale.h"
 
+#include <clocale>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -19,6 +22,27 @@ std::string canonical(std::string_view tag) {
 }
 
 std::string languageOf(const std::string& canonicalTag) { return canonicalTag.substr(0, canonicalTag.find('-')); }
+
+// GTK's own texts (tooltips, accessible descriptions, dialogs) come from its
+// gettext catalogue, which reads the process's message locale, not ours. The
+// LANGUAGE list picks the catalogue; gettext ignores it under the plain C
+// locale, so that one gives way to C.UTF-8; setting the message locale again
+// also drops the translations gettext has cached.
+void applyToGettext(std::string_view code) {
+  std::string list(code);
+  std::replace(list.begin(), list.end(), '-', '_');
+  if (const std::size_t region = list.find('_'); region != std::string::npos) {
+    // Appended piece by piece: gcc 12 at -O3 misreads `":" + std::string` as an oversized copy.
+    const std::string language = list.substr(0, region);
+    list += ':';
+    list += language;
+  }
+  setenv("LANGUAGE", list.c_str(), 1);
+  const char* current = std::setlocale(LC_MESSAGES, nullptr);
+  std::string messages = current ? current : "C";
+  if (messages == "C" || messages == "POSIX") messages = "C.UTF-8";
+  if (!std::setlocale(LC_MESSAGES, messages.c_str())) std::setlocale(LC_MESSAGES, "");
+}
 
 }  // namespace
 
@@ -43,6 +67,11 @@ ToolkitLocale& ToolkitLocale::instance() {
 
 void ToolkitLocale::set(std::string_view tag) {
   const std::string_view code = normalizeLocale(tag);
+  // The first call applies even the default: GTK's start-up reset the locale.
+  static bool applied = false;
+  if (code == _code && applied) return;
+  applied = true;
+  applyToGettext(code);
   if (code == _code) return;
   _code = std::string(code);
   _index = static_cast<std::size_t>(std::find(kSupportedLocales.begin(), kSupportedLocales.end(), code) -

@@ -1,7 +1,9 @@
 #pragma once
 // The locale of the toolkit's own texts (date picker, built-in tooltips, text
 // field context menus) and ICU names. The application calls setLocale() whenever
-// its language changes; everything built-in that listens updates at once.
+// its language changes; everything built-in that listens updates at once, and
+// GTK's own texts made from then on (its tooltips, dialogs and accessible
+// descriptions) follow too.
 // GTK-free header.
 
 #include <array>

@@ -1,18 +1,25 @@
 // The application with the accessibility bridge on and a screen-reader
 // stand-in attached over AT-SPI: walking from the login through the company
 // choice, the profiles, a profile home and the settings prints no GLib or GTK
-// warning, and every control the keyboard can reach has a name to read.
+// warning, and every control the keyboard can reach has a name to read. A
+// review-mode reader that walks the whole tree of every guide and catalog
+// screen, with dialogs and menus opened and closed, meets no warning either.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/menu.h"
 
@@ -121,8 +128,52 @@ class AssistiveTechnologyTest : public test::SandboxAppTest {
     for (const std::string& control : unnamed) ADD_FAILURE() << where << ": no accessible name: " << control;
   }
 
+  // Three review-mode readers, one connection each, read the whole tree of
+  // the application one after the other; the warnings they cause are charged
+  // to WHERE and the number is kept for the summary.
+  void walkWholeTree(const std::string& where) {
+    runFor(100ms);  // the screen settles first
+    const std::size_t before = reported().size();
+    for (int connection = 0; connection < 3; ++connection) {
+      char pattern[] = "/tmp/vdl-at-walk-XXXXXX";
+      const int fd = mkstemp(pattern);
+      ASSERT_GE(fd, 0);
+      close(fd);
+      const std::string result = pattern;
+      const std::string pid = std::to_string(getpid());
+      tk::GErrorPtr error;
+      auto walker = tk::GObjectPtr<GSubprocess>::adopt(
+          g_subprocess_new(G_SUBPROCESS_FLAGS_NONE, error.out(), "/usr/bin/python3",
+                           VDL_TEST_SOURCE_DIR "/support/at_spi_client.py", "--walk", pid.c_str(), result.c_str(), nullptr));
+      ASSERT_TRUE(walker) << error.message();
+      bool exited = false;
+      g_subprocess_wait_async(
+          walker.get(), nullptr, [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+          &exited);
+      const bool finished = runUntil([&] { return exited; }, 120s);
+      if (!finished) g_subprocess_force_exit(walker.get());
+      // The callback refers to `exited`: it must have run before this frame ends.
+      runUntil([&] { return exited; }, 10s);
+      std::ifstream in(result);
+      std::string outcome;
+      std::getline(in, outcome);
+      std::remove(result.c_str());
+      EXPECT_TRUE(finished) << where << ": the walk did not end";
+      EXPECT_EQ(outcome.rfind("WALKED\t", 0), 0U) << where << ": " << outcome;
+    }
+    const std::size_t count = reported().size() - before;
+    _walks.emplace_back(where, count);
+    std::cout << "whole-tree walk, 3 connections: " << where << ": " << count << " warnings\n";
+  }
+
+  void TearDownWalks() {
+    std::cout << "warnings per page (3 connections each):\n";
+    for (const auto& [where, count] : _walks) std::cout << "  " << where << "\t" << count << "\n";
+  }
+
   tk::GObjectPtr<GSubprocess> _client;
   std::string _clientLog;
+  std::vector<std::pair<std::string, std::size_t>> _walks;
 };
 
 TEST_F(AssistiveTechnologyTest, SignInChoicesHomeAndSettingsWarnNothingAndNameEveryControl) {
@@ -180,6 +231,110 @@ TEST_F(AssistiveTechnologyTest, SignInChoicesHomeAndSettingsWarnNothingAndNameEv
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("FOCUS\t", 0) == 0 && line.back() == '\t') ADD_FAILURE() << "focus on a nameless object: " << line;
   }
+}
+
+TEST_F(AssistiveTechnologyTest, WholeTreeWalksOfGuideAndCatalogScreensWarnNothing) {
+  const auto openRoute = [this](const std::string& key, const std::string& route) {
+    ASSERT_TRUE(waitForWidget(key, 20s)) << key;
+    click(key);
+    ASSERT_TRUE(waitForRoute(route)) << route;
+  };
+  const auto back = [this](const std::string& route) {
+    pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
+    ASSERT_TRUE(waitForRoute(route)) << route;
+  };
+  const auto loadCatalog = [](const std::string& button, const std::string& shown) {
+    ASSERT_TRUE(waitForWidget(button, 20s)) << button;
+    click(button);
+    ASSERT_TRUE(waitForWidget(shown, 20s)) << shown;
+  };
+
+  signIn("ana.silva", "ana.demo");
+  ASSERT_TRUE(waitForRoute("/authorization/contexts"));
+  ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
+  walkWholeTree("profile choice");
+
+  // Every catalog, each with its results shown.
+  openRoute("fixed_tables", "/catalogs");
+  walkWholeTree("catalogs");
+  openRoute("states_catalog", "/catalogs/states");
+  loadCatalog("load_states", "state_RA");
+  walkWholeTree("states catalog");
+  back("/catalogs");
+  openRoute("operations_catalog", "/catalogs/operations");
+  loadCatalog("load_catalog", "operation_R1");
+  walkWholeTree("operations catalog");
+  back("/catalogs");
+  openRoute("groups_flows_catalog", "/catalogs/groups-flows");
+  loadCatalog("load_catalog", "flow_OU");
+  walkWholeTree("groups and flows catalog");
+  back("/catalogs");
+  openRoute("ler_catalog", "/catalogs/ler");
+  loadCatalog("load_catalog", "ler_01 01 01");
+  walkWholeTree("LER catalog");
+  back("/catalogs");
+  back("/authorization/contexts");
+
+  // The guide list with its filters closed and open, the date picker opened
+  // and closed twice, a second page, a detail and the app menu.
+  ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
+  click("select_authorized_1");
+  ASSERT_TRUE(waitForRoute("/producer"));
+  walkWholeTree("home");
+  openRoute("my_guides", "/producer/guides");
+  loadCatalog("load_guides", "guides_pagination");
+  walkWholeTree("guide list, filters closed");
+  auto* filters = dynamic_cast<Gtk::Expander*>(findWidget("guide_filters"));
+  ASSERT_NE(filters, nullptr);
+  filters->set_expanded(true);
+  click("load_filter_states");
+  ASSERT_TRUE(runUntil([] {
+    auto* states = dynamic_cast<tk::DropDown*>(findWidget("filter_state"));
+    return states && states->itemCount() > 1;
+  }, 20s));
+  walkWholeTree("guide list, filters open");
+  for (int round = 1; round <= 2; ++round) {
+    click("filter_from");
+    ASSERT_TRUE(runUntil([] { return tk::currentDatePicker() != nullptr && tk::currentDatePicker()->get_mapped(); }));
+    walkWholeTree("date picker open " + std::to_string(round));
+    click(*findWidgetIn(*tk::currentDatePicker(), "vdl_date_picker_cancel"));
+    ASSERT_TRUE(runUntil([] { return tk::currentDatePicker() == nullptr; }));
+    walkWholeTree("date picker closed " + std::to_string(round));
+  }
+  filters->set_expanded(false);
+  walkWholeTree("guide list, filters closed again");
+  click("next_guides");
+  ASSERT_TRUE(runUntil([] { return requireWidget("load_guides").is_sensitive() && isShown("guides_pagination"); }, 20s));
+  walkWholeTree("guide list, page 2");
+  Gtk::Widget* card = nullptr;
+  for (Gtk::Widget* child : dynamic_cast<Gtk::Container&>(requireWidget("guide_cards")).get_children())
+    if (!card && child->get_visible()) card = child;
+  ASSERT_NE(card, nullptr);
+  click(*card);
+  ASSERT_TRUE(waitForRoute("/producer/guides/detail"));
+  ASSERT_TRUE(runUntil([] { return isShown("guide_section_1"); }, 20s));
+  walkWholeTree("guide detail");
+  pressKey(_window, GDK_KEY_F10);
+  ASSERT_TRUE(runUntil([] { return tk::currentPopupMenu() != nullptr && tk::currentPopupMenu()->get_mapped(); }));
+  walkWholeTree("app menu open");
+  pressKey(dynamic_cast<Gtk::Window&>(*tk::currentPopupMenu()->get_toplevel()), GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([] { return tk::currentPopupMenu() == nullptr; }));
+  walkWholeTree("app menu closed");
+  back("/producer/guides");
+  walkWholeTree("guide list after back");
+
+  (void)navigator().pushNamed("/settings");
+  ASSERT_TRUE(waitForWidget("settings_save"));
+  walkWholeTree("settings");
+  navigator().pop();
+  ASSERT_TRUE(waitForRoute("/producer/guides"));
+  walkWholeTree("guide list after settings");
+
+  TearDownWalks();
+  // Each kind once, with its count: a burst repeats the same few.
+  std::map<std::string, int> kinds;
+  for (const std::string& message : reported()) ++kinds[message];
+  for (const auto& [message, count] : kinds) ADD_FAILURE() << count << " times: " << message;
 }
 
 }  // namespace

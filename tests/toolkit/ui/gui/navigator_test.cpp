@@ -11,6 +11,7 @@
 #include <set>
 
 #include "toolkit/core/awaitables.h"
+#include "toolkit/ui/access_keys.h"
 #include "toolkit/core/task.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/scaffold.h"
@@ -35,6 +36,7 @@ struct Counters {
   int disposed = 0;
   int destroyed = 0;
   int asked = 0;
+  int pressed = 0;
   bool allowPop = true;
 };
 
@@ -44,7 +46,8 @@ struct Controller {
 };
 
 // A page as the application builds them: a scaffold with a title, a field, a
-// button that pops its own route, and a controller it owns.
+// button that pops its own route, a button that counts its presses, and a
+// controller it owns.
 class TestPage : public Page {
  public:
   TestPage(Route& route, Counters& counters, const std::string& key) : _counters(counters) {
@@ -57,8 +60,12 @@ class TestPage : public Page {
     auto& pop = *Gtk::make_managed<Gtk::Button>("Pop");
     pop.set_name("pop:" + key);
     pop.signal_clicked().connect([this] { Navigator::of(*this).pop(std::string("from button")); });
+    auto& count = *Gtk::make_managed<Gtk::Button>("Count");
+    count.set_name("count:" + key);
+    count.signal_clicked().connect([&counters] { ++counters.pressed; });
     box.pack_start(entry, Gtk::PACK_SHRINK);
     box.pack_start(pop, Gtk::PACK_SHRINK);
+    box.pack_start(count, Gtk::PACK_SHRINK);
     box.show_all();
     scaffold.setBody(box);
     add(scaffold);
@@ -351,6 +358,93 @@ TEST_F(NavigatorTest, AKeyHeldOverAPageChangeDoesNotActOnTheNextPage) {
 
   pressKey(window, GDK_KEY_Return);  // a fresh press acts
   ASSERT_TRUE(runUntil([&] { return names().size() == 1; }));
+}
+
+// A button that starts a request (or refills the list under the pointer) acts
+// once per gesture: the later clicks of a double or triple click and the
+// auto-repeat of a held Enter are swallowed; a text field still repeats keys.
+TEST_F(NavigatorTest, AButtonActsOncePerMultiClickAndPerHeldKey) {
+  navigator->pushNamed("/a");
+  runPending();
+  clickWithPointer("count:/a", 2);
+  EXPECT_EQ(counters.pressed, 1) << "double-click";
+  testing::runFor(1000ms);  // each gesture after a pause, or it continues the one before
+  clickWithPointer("count:/a", 3);
+  EXPECT_EQ(counters.pressed, 2) << "triple-click";
+  testing::runFor(1000ms);
+  clickWithPointer("count:/a", 2, 1000ms);
+  EXPECT_EQ(counters.pressed, 4) << "two separate clicks";
+
+  testing::requireWidget("count:/a").grab_focus();
+  for (int repeat = 0; repeat < 4; ++repeat) {
+    keyDown(window, GDK_KEY_Return);
+    testing::runFor(30ms);
+  }
+  keyUp(window, GDK_KEY_Return);
+  testing::runFor(300ms);  // a button activated by Enter clicks after a short press
+  EXPECT_EQ(counters.pressed, 5) << "held Enter";
+
+  auto& entry = dynamic_cast<Gtk::Entry&>(testing::requireWidget("entry:/a"));
+  entry.grab_focus();
+  for (int repeat = 0; repeat < 3; ++repeat) keyDown(window, GDK_KEY_space);
+  keyUp(window, GDK_KEY_space);
+  EXPECT_EQ(entry.get_text(), "   ") << "a held key still types in a field";
+}
+
+TEST_F(NavigatorTest, BackFocusesTheControlThatOpenedThePage) {
+  navigator->pushNamed("/a");
+  runPending();
+  Gtk::Widget& count = testing::requireWidget("count:/a");
+  count.grab_focus();
+  // Disabled while the page it opened is shown, as a card is.
+  count.set_sensitive(false);
+  navigator->pushNamed("/b");
+  runPending();
+  ASSERT_TRUE(runUntil([&] { return window.get_focus() && window.get_focus()->is_ancestor(*findWidget("page:/b")); }));
+  navigator->pop();
+  testing::runFor(150ms);
+  count.set_sensitive(true);
+  EXPECT_TRUE(runUntil([&] { return window.get_focus() == &count; })) << "not the page's first control";
+}
+
+// Three buttons that would all answer Alt+A get distinct letters, word starts
+// first; a text that changes later (a new language) is assigned again.
+TEST_F(NavigatorTest, AccessKeysAreUniqueOnAPage) {
+  navigator->pushNamed("/a");
+  runPending();
+  auto& body = dynamic_cast<Gtk::Box&>(*testing::requireWidget("count:/a").get_parent());
+  std::vector<Gtk::Label*> labels;
+  for (const char* text : {"_Aplicar filtros", "_Atualizar guias", "_Anterior", "_Limpar__filtros"}) {
+    auto* button = Gtk::make_managed<Gtk::Button>(text, true);
+    body.pack_start(*button, Gtk::PACK_SHRINK);
+    button->show();
+    labels.push_back(dynamic_cast<Gtk::Label*>(button->get_child()));
+  }
+  detail::assignAccessKeys(GTK_WIDGET(navigator->widget().gobj()));
+  std::vector<std::string> marked;
+  for (Gtk::Label* label : labels) marked.push_back(label->get_label());
+  EXPECT_EQ(marked, (std::vector<std::string>{"_Aplicar filtros", "Atualizar _guias", "A_nterior", "_Limpar__filtros"}));
+
+  labels[2]->set_text_with_mnemonic("_Aktualisieren");  // a new language marks the first letter again
+  ASSERT_TRUE(runUntil([&] { return labels[2]->get_label() != "_Aktualisieren"; }));
+  EXPECT_EQ(labels[2]->get_label(), "A_ktualisieren");
+}
+
+// A running screen reader hears a button's new text (a retry label, a new
+// language): its accessible name, taken from its label, notifies the change.
+TEST_F(NavigatorTest, AButtonsNameFromItsLabelNotifiesWhenTheLabelChanges) {
+  navigator->pushNamed("/a");
+  runPending();
+  auto& button = dynamic_cast<Gtk::Button&>(testing::requireWidget("count:/a"));
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(button.gobj()));
+  int notified = 0;
+  const gulong handler = g_signal_connect(accessible, "notify::accessible-name",
+                                          G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) { ++*static_cast<int*>(count); }),
+                                          &notified);
+  dynamic_cast<Gtk::Label*>(button.get_child())->set_text("Tentar novamente");
+  EXPECT_GE(notified, 1);
+  EXPECT_STREQ(atk_object_get_name(accessible), "Tentar novamente");
+  g_signal_handler_disconnect(accessible, handler);
 }
 
 TEST_F(NavigatorTest, FocusDroppedByADisabledOrHiddenControlComesBack) {
