@@ -37,6 +37,11 @@ class GuideDetailController : public tk::ChangeNotifier,
   GuideDetailStatus status() const noexcept { return _status; }
   const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
   bool sessionRejected() const noexcept { return _sessionRejected; }
+  // The failure is about the session (refused by the service, or none to send):
+  // only signing in again helps.
+  bool sessionRefused() const noexcept {
+    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
+  }
   bool contextRejected() const noexcept { return _contextRejected; }
   bool guideNotFound() const noexcept { return _guideNotFound; }
   bool disposed() const noexcept { return _disposed; }

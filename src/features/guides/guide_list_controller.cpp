@@ -7,27 +7,17 @@
 #include <utility>
 
 #include "core/localization/source_text.h"
+#include "core/soap/mob_result_codes.h"
 #include "core/xml/mobile_job_builder.h"
 
 namespace vdl {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kSessionCodes{"SESSION_NOT_FOUND", "SESSION_INACTIVE", "SESSION_EXPIRED"};
-constexpr std::array<std::string_view, 2> kContextCodes{"CONTEXT_REQUIRED", "CONTEXT_NOT_AUTHORIZED"};
-
 constexpr const char* kFilterError =
     N_("Verifique o estado e as datas: mínimo 1753, início até ao fim e data final anterior a 31/12/9999.");
 
 }  // namespace
-
-bool isSessionRejectionCode(std::string_view code) {
-  return std::find(kSessionCodes.begin(), kSessionCodes.end(), code) != kSessionCodes.end();
-}
-
-bool isContextRejectionCode(std::string_view code) {
-  return std::find(kContextCodes.begin(), kContextCodes.end(), code) != kContextCodes.end();
-}
 
 GuideListController::GuideListController(RepositoryFactory repositoryFactory, MemorySessionStore& store,
                                          std::shared_ptr<StatesCatalogController> statesController)
@@ -60,14 +50,19 @@ bool GuideListController::hasPrevious() const {
 }
 
 std::string GuideListController::message() const {
-  if (_sessionRejected) return N_("A sessão não está válida. Entre novamente.");
-  if (_contextRejected) return N_("O contexto não está autorizado. Escolha novamente o perfil.");
-  if (!_failure) return N_("Não foi possível consultar as guias locais.");
-  switch (*_failure) {
+  return guideListMessage(_sessionRejected, _contextRejected, _failure, _boundContext);
+}
+
+std::string guideListMessage(bool sessionRejected, bool contextRejected, const std::optional<MobFailureKind>& failure,
+                             const AuthorizedContextPtr& context) {
+  if (sessionRejected) return N_("A sessão não está válida. Entre novamente.");
+  if (contextRejected) return N_("O contexto não está autorizado. Escolha novamente o perfil.");
+  if (!failure) return N_("Não foi possível consultar as guias locais.");
+  switch (*failure) {
     case MobFailureKind::sessionMissing:
-      if (_boundContext && _boundContext->profile() == AuthorizedProfile::transporter)
+      if (context && context->profile() == AuthorizedProfile::transporter)
         return N_("É necessário selecionar um contexto Transportador — Gestor válido.");
-      if (_boundContext && _boundContext->profile() == AuthorizedProfile::recipient)
+      if (context && context->profile() == AuthorizedProfile::recipient)
         return N_("É necessário selecionar um contexto Destinatário válido.");
       return N_("É necessário selecionar um contexto Produtor válido.");
     case MobFailureKind::contract:

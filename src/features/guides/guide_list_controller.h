@@ -44,6 +44,8 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   ~GuideListController() override;
 
   const std::shared_ptr<StatesCatalogController>& statesController() const noexcept { return _statesController; }
+  // What makes the repository of each request (the export pages through it too).
+  const RepositoryFactory& repositoryFactory() const noexcept { return _repositoryFactory; }
   const std::optional<std::string>& pendingStateCode() const noexcept { return _pendingStateCode; }
   const std::optional<std::string>& pendingDateFrom() const noexcept { return _pendingDateFrom; }
   const std::optional<std::string>& pendingDateTo() const noexcept { return _pendingDateTo; }
@@ -66,6 +68,11 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
   const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
   bool sessionRejected() const noexcept { return _sessionRejected; }
+  // The failure is about the session (refused by the service, or none to send):
+  // only signing in again helps.
+  bool sessionRefused() const noexcept {
+    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
+  }
   bool contextRejected() const noexcept { return _contextRejected; }
 
   // The store still holds the very access and context this list was made for,
@@ -134,9 +141,8 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   tk::ListenerSubscription _storeSubscription;
 };
 
-// The business result codes that mean the session, respectively the context,
-// was refused.
-bool isSessionRejectionCode(std::string_view code);
-bool isContextRejectionCode(std::string_view code);
+// The Portuguese source text for a failed page of the list of `context`.
+std::string guideListMessage(bool sessionRejected, bool contextRejected, const std::optional<MobFailureKind>& failure,
+                             const AuthorizedContextPtr& context);
 
 }  // namespace vdl

@@ -1,5 +1,7 @@
 #include "features/settings/printer_backend_io.h"
 
+#include <utility>
+
 #include "core/text/text_rules.h"
 #include "toolkit/core/awaitables.h"
 
@@ -34,9 +36,8 @@ tk::Task<void> writeAndFlush(GIOStream* stream, const std::string& bytes, std::c
   }
 }
 
-tk::Task<void> sendReceipt(SettingsValues settings, std::chrono::milliseconds limit,
+tk::Task<void> sendReceipt(SettingsValues settings, std::string receipt, std::chrono::milliseconds limit,
                            PrinterBackendIo::Connector connector) {
-  const std::string receipt = testReceipt(settings.paperWidth);
   switch (settings.printer) {
     case PrinterConnection::bluetooth:
       throw PrintException(PrintFailure::bluetoothNotSelected, "Selecione uma impressora Bluetooth.");
@@ -94,7 +95,11 @@ PrinterBackendIo::PrinterBackendIo(std::chrono::milliseconds flushLimit, Connect
 tk::Task<void> PrinterBackendIo::printTest(const SettingsValues& settings) const {
   // Everything the task needs is copied now: the task may start after the caller's
   // settings and this back end are gone.
-  return sendReceipt(settings, _flushLimit, _connector);
+  return sendReceipt(settings, testReceipt(settings.paperWidth), _flushLimit, _connector);
+}
+
+tk::Task<void> PrinterBackendIo::print(const SettingsValues& settings, std::string bytes) const {
+  return sendReceipt(settings, std::move(bytes), _flushLimit, _connector);
 }
 
 tk::Task<tk::GObjectPtr<GIOStream>> PrinterBackendIo::connectTcp(std::string host, std::uint16_t port) {

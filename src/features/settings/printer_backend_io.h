@@ -56,6 +56,8 @@ class PrinterBackendIo {
   // Completes once the receipt has been handed to the printer's connection;
   // throws PrintException. `settings` is read before the first wait.
   tk::Task<void> printTest(const SettingsValues& settings) const;
+  // The same path for any receipt: `bytes` go to the printer as they are.
+  tk::Task<void> print(const SettingsValues& settings, std::string bytes) const;
 
   // The connector used when none is given: GSocketClient to host:port.
   static tk::Task<tk::GObjectPtr<GIOStream>> connectTcp(std::string host, std::uint16_t port);

@@ -1,5 +1,5 @@
 #pragma once
-// Test peer for the receipt printer back end and the settings screen.
+// Test peers for the receipt printer back end, the settings screen and the guide receipt.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace vdl::testing {
 
@@ -71,6 +72,40 @@ class LoopbackPrinter {
   std::promise<void> _mayRead;
   std::promise<bool> _closedByClient;
   std::string _received;
+};
+
+// A listener whose accept queue is full and never drained: a new connection
+// waits in its handshake until the listener closes, then is refused.
+class StalledListener {
+ public:
+  StalledListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(_listener, 0);
+    socklen_t length = sizeof address;
+    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    for (int& filler : _fillers) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+  }
+  ~StalledListener() {
+    close();
+    for (int filler : _fillers) ::close(filler);
+  }
+  void close() {
+    if (_listener >= 0) ::close(std::exchange(_listener, -1));
+  }
+  int port() const { return _port; }
+
+ private:
+  int _listener = -1;
+  int _port = 0;
+  int _fillers[2] = {-1, -1};
 };
 
 }  // namespace vdl::testing

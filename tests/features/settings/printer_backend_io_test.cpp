@@ -1,6 +1,7 @@
 #include "features/settings/printer_backend_io.h"
 
 #include "features/settings/loopback_printer.h"
+#include "support/clogged_printer.h"
 #include "toolkit/core/awaitables.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using tk::runUntilComplete;
 using testing::LoopbackPrinter;
+using testing::connectAndClog;
 
 SettingsValues networkPrinter(std::string host, int port, int paperWidth = 80) {
   SettingsValues settings;
@@ -55,25 +57,6 @@ TEST(PrintTest, DoesNotWaitForThePrinterToReadOrAnswer) {
   printer.startReading();
   ASSERT_TRUE(printer.waitForClose());
   EXPECT_EQ(printer.received(), testReceipt(80));
-}
-
-// Opens the connection like production, then fills it until the printer's window
-// and our send buffer are full, as with a printer that stopped taking data.
-tk::Task<tk::GObjectPtr<GIOStream>> connectAndClog(std::string host, std::uint16_t port) {
-  auto stream = co_await PrinterBackendIo::connectTcp(std::move(host), port);
-  GSocket* socket = g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream.get()));
-  int sendBuffer = 4096;
-  setsockopt(g_socket_get_fd(socket), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
-  const std::string filler(1024, 'f');
-  for (int quietRounds = 0; quietRounds < 3;) {
-    bool sentAny = false;
-    while (g_socket_send_with_blocking(socket, filler.data(), filler.size(), FALSE, nullptr, nullptr) > 0) {
-      sentAny = true;
-    }
-    quietRounds = sentAny ? 0 : quietRounds + 1;
-    co_await tk::delay(50ms);
-  }
-  co_return stream;
 }
 
 TEST(PrintTest, PrinterThatTakesNoDataFailsAtTheFlushLimitAndIsClosed) {

@@ -12,6 +12,7 @@
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/widget_disposal.h"
+#include "toolkit/ui/data_text.h"
 
 namespace vdl {
 
@@ -72,8 +73,7 @@ Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources) {
 Gtk::Widget& itemTitle(const std::string& description) {
   auto* title = Gtk::make_managed<Gtk::Label>(description);
   title->set_xalign(0.0F);
-  title->set_line_wrap(true);
-  title->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  tk::wrapDataText(*title);
   title->get_style_context()->add_class(tk::css::kTitleSmall);
   return *title;
 }

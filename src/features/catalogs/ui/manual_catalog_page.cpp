@@ -57,6 +57,13 @@ LocalizedText& bodyText(const std::string& key, std::string source, std::vector<
   return *text;
 }
 
+// A result line screen readers announce when it appears (the total found, or
+// that nothing was found), as they announce errors.
+LocalizedText& announced(LocalizedText& line) {
+  tk::setAccessibleRole(line, ATK_ROLE_NOTIFICATION);
+  return line;
+}
+
 // A source text of the form "Label: value"; the lookup translates the label.
 std::string labelled(const char* label, std::int64_t value) { return std::string(label) + ": " + std::to_string(value); }
 
@@ -196,6 +203,7 @@ void ManualCatalogPage::update() {
   const bool loading = status == ManualCatalogStatus::loading;
   const bool failed = status == ManualCatalogStatus::failure;
   const bool sessionMissing = failed && state.failure() == MobFailureKind::sessionMissing;
+  const bool sessionRefused = failed && state.sessionRefused();
 
   _mainLabel->setSource(mainLabel(state.catalog(), status));
   _mainButton->set_sensitive(!loading);
@@ -208,7 +216,7 @@ void ManualCatalogPage::update() {
   showProgress(*_spinner, loading, kLoading);
   _failure->setMessage(failed ? tr(state.message()) : std::string());
   _retryButton->set_visible(_ler && failed && !sessionMissing);
-  _loginButton->set_visible(sessionMissing);
+  _loginButton->set_visible(sessionRefused);
   rebuildResult();
   if (_ler) {
     _previous->set_sensitive(state.canPrevious());
@@ -248,14 +256,15 @@ void ManualCatalogPage::fillLer(const ParsedDataset& dataset) {
   auto* facts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   const std::vector<std::string> classes{tk::css::kBodyMedium};
   facts->pack_start(bodyText("catalog_page", labelled(N_("Página"), pagination.page()), classes), Gtk::PACK_SHRINK);
-  facts->pack_start(bodyText("catalog_total", labelled(N_("Total"), pagination.totalRecords()), classes),
+  facts->pack_start(announced(bodyText("catalog_total", labelled(N_("Total"), pagination.totalRecords()), classes)),
                     Gtk::PACK_SHRINK);
   facts->pack_start(
       bodyText("catalog_page_size", labelled(N_("Registos por página"), pagination.pageSize()), classes),
       Gtk::PACK_SHRINK);
   _result->pack_start(*facts, Gtk::PACK_SHRINK);
   if (dataset.lerCodes().empty()) {
-    _result->pack_start(bodyText("catalog_empty", N_("Não foram encontrados códigos LER."), classes), Gtk::PACK_SHRINK);
+    _result->pack_start(announced(bodyText("catalog_empty", N_("Não foram encontrados códigos LER."), classes)),
+                        Gtk::PACK_SHRINK);
   }
   for (const LerCode& code : dataset.lerCodes()) {
     Gtk::Widget& item = catalogItemPanel({codeBadge(code.code())}, code.description());
@@ -266,7 +275,7 @@ void ManualCatalogPage::fillLer(const ParsedDataset& dataset) {
 
 void ManualCatalogPage::fillOperations(const ParsedDataset& dataset) {
   if (dataset.operations().empty()) {
-    _result->pack_start(bodyText("catalog_empty", N_("Não foram encontradas operações."), {tk::css::kBodyMedium}),
+    _result->pack_start(announced(bodyText("catalog_empty", N_("Não foram encontradas operações."), {tk::css::kBodyMedium})),
                         Gtk::PACK_SHRINK);
   }
   for (const RecyclingOperation& operation : dataset.operations()) {
@@ -295,7 +304,7 @@ void ManualCatalogPage::fillGroupsAndFlows(const ParsedDataset& dataset) {
     tk::setAccessibleRole(heading, ATK_ROLE_HEADING);
     _result->pack_start(heading, Gtk::PACK_SHRINK);
     if (section.items.empty()) {
-      _result->pack_start(bodyText(std::string(section.key) + "_empty", section.emptyText, {tk::css::kBodyMedium}),
+      _result->pack_start(announced(bodyText(std::string(section.key) + "_empty", section.emptyText, {tk::css::kBodyMedium})),
                           Gtk::PACK_SHRINK);
     }
     for (const CatalogItem& entry : section.items) {

@@ -17,6 +17,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
 
 namespace vdl {
@@ -87,6 +88,7 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
   _source = &bodyText("states_source", N_("Dados do ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
   column.pack_start(*_source, Gtk::PACK_SHRINK);
   _empty = &bodyText("states_empty", N_("Não foram encontrados estados."), {tk::css::kBodyMedium});
+  tk::setAccessibleRole(*_empty, ATK_ROLE_NOTIFICATION);  // announced when it appears
   column.pack_start(*_empty, Gtk::PACK_SHRINK);
 
   _list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
@@ -114,7 +116,7 @@ void StatesCatalogPage::update() {
   _initialHint->set_visible(status == StatesCatalogStatus::initial);
   showProgress(*_spinner, status == StatesCatalogStatus::loading, kLoading);
   _failure->setMessage(failed ? tr(state.message()) : std::string());
-  _loginButton->set_visible(failed && state.failure() == MobFailureKind::sessionMissing);
+  _loginButton->set_visible(failed && state.sessionRefused());
   _source->set_visible(success);
   _empty->set_visible(success && state.states().empty());
   rebuildList();

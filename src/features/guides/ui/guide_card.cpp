@@ -6,15 +6,19 @@
 #include "core/localization/ui/translate.h"
 #include "features/guides/guide_formats.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
+#include "toolkit/ui/data_text.h"
 
 namespace vdl {
 namespace {
 
 void style(Gtk::Label& label, std::initializer_list<const char*> classes, bool wrap = true) {
   label.set_xalign(0.0F);
-  label.set_line_wrap(wrap);
-  label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  if (!wrap) label.set_ellipsize(Pango::ELLIPSIZE_END);
+  if (wrap) {
+    tk::wrapDataText(label);
+  } else {
+    label.set_ellipsize(Pango::ELLIPSIZE_END);
+  }
   for (const char* name : classes) label.get_style_context()->add_class(name);
 }
 
@@ -54,12 +58,24 @@ GuideCard::GuideCard() {
 void GuideCard::fill(const GuideSummary& guide, int index) {
   set_name(guide.guideId() > 0 ? "guide_" + std::to_string(guide.guideId()) : "guide_row_" + std::to_string(index));
   _title.set_text(guide.officialNumber() ? *guide.officialNumber() : tr(N_("Guia local")));
+  // A long number is cut on the card: the pointer shows it whole (screen readers
+  // read the whole text anyway).
+  _title.set_tooltip_text(_title.get_text());
   _badge.set_text(guide.stateCode() + " — " + guide.stateDescription());
   _stateTime.set_text(tr(N_("Estado local: ")) + guideListDateTime(guide.stateAtUtc()));
   setOptional(_wasteCode, guide.wasteCode() ? std::optional(tr(N_("LER: ")) + *guide.wasteCode()) : std::nullopt);
   setOptional(_wasteDescription, guide.wasteDescription());
   setOptional(_quantity, guide.quantity() ? std::optional(tr(N_("Quantidade: ")) + *guide.quantity()) : std::nullopt);
   _moreText.set_text(tr(N_("Ver detalhes")));
+  // A screen reader reads the title as the card's name and the other lines
+  // shown as its description.
+  std::string description;
+  for (const Gtk::Label* line : {&_badge, &_stateTime, &_wasteCode, &_wasteDescription, &_quantity, &_moreText}) {
+    if (!line->get_visible() || line->get_text().empty()) continue;
+    if (!description.empty()) description += ". ";
+    description += line->get_text();
+  }
+  tk::setAccessibleDescription(*this, description);
   set_visible(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
@@ -14,7 +15,10 @@
 #include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
-#include "features/guides/guide_formats.h"
+#include "features/guides/guide_detail_sections.h"
+#include "features/guides/printed_at.h"
+#include "features/guides/receipt/guide_receipt_controller.h"
+#include "features/guides/ui/guide_print.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
@@ -23,59 +27,34 @@
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
+#include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/widget_disposal.h"
+#include "toolkit/ui/data_text.h"
 
 namespace vdl {
 namespace {
 
 constexpr int kContentWidth = 760;
 
-struct Entry {
-  const char* label;
-  std::optional<std::string> value;
-};
-
-struct Section {
-  const char* title;
-  std::vector<Entry> entries;
-};
-
-std::optional<std::string> present(const std::optional<std::string>& value) {
-  if (!value || value->empty()) return std::nullopt;
-  return value;
-}
-
-// `localGuide` is the translated title of a guide without official number.
-std::vector<Section> sectionsOf(const GuideDetail& detail, const std::string& localGuide) {
-  std::optional<std::string> ended;
-  if (detail.transportEndedAt()) ended = guideDetailDateTime(*detail.transportEndedAt());
-  return {
-      {N_("Identificação"), {{N_("Guia"), present(detail.officialNumber()).value_or(localGuide)}}},
-      {N_("Estado"),
-       {{N_("Estado"), detail.stateCode() + " — " + detail.stateDescription()},
-        {N_("Data do estado"), guideDetailDateTime(detail.stateAtUtc())}}},
-      {N_("Remetente"),
-       {{N_("Estabelecimento"), present(detail.senderEstablishment())},
-        {N_("Localidade"), present(detail.senderLocality())}}},
-      {N_("Destinatário"),
-       {{N_("Estabelecimento"), present(detail.recipientEstablishment())},
-        {N_("Localidade"), present(detail.recipientLocality())}}},
-      {N_("Resíduo"),
-       {{N_("LER"), present(detail.wasteCode())},
-        {N_("Descrição"), present(detail.wasteDescription())},
-        {N_("Operação"), present(detail.operationCode())},
-        {N_("Descrição da operação"), present(detail.operationDescription())},
-        {N_("Grupo"), present(detail.groupCode())},
-        {N_("Descrição do grupo"), present(detail.groupDescription())},
-        {N_("Quantidade"), present(detail.quantity())}}},
-      {N_("Transporte"), {{N_("Fim do transporte"), ended}}},
-  };
+Gtk::Button& printActionButton(const char* key, const char* icon, const char* label) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->get_style_context()->add_class(tk::css::kOutlinedButton);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  row->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
+  row->pack_start(*Gtk::make_managed<LocalizedText>(
+                      label, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
+                  Gtk::PACK_SHRINK);
+  button->add(*row);
+  button->show_all();
+  bindAccessibleName(*button, label);
+  return *button;
 }
 
 }  // namespace
 
-GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controller)
-    : _controller(std::move(controller)) {
+GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controller, PageAction onLogout)
+    : _controller(std::move(controller)), _onLogout(std::move(onLogout)) {
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Detalhes da guia"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
@@ -117,6 +96,31 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
   _retryButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
   column.pack_start(*_retryButton, Gtk::PACK_SHRINK);
 
+  _loginButton = Gtk::make_managed<Gtk::Button>();
+  _loginButton->set_name("guide_detail_login");
+  _loginButton->set_halign(Gtk::ALIGN_START);
+  _loginButton->get_style_context()->add_class(tk::css::kOutlinedButton);
+  _loginButton->add(*Gtk::make_managed<LocalizedText>(N_("Voltar ao login"),
+                                                      LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  _loginButton->set_no_show_all(true);
+  _loginButton->get_child()->show();
+  _loginButton->signal_clicked().connect([this] {
+    if (_onLogout) _onLogout(*this);
+  });
+  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
+
+  // Print the guide shown: on the receipt printer, or through the print dialog.
+  _receipt = own(std::make_shared<GuideReceiptController>());
+  _printActions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  _printActions->set_no_show_all(true);
+  _receiptButton = &printActionButton("print_guide_receipt", "printer-symbolic", N_("Imprimir talão"));
+  _receiptButton->signal_clicked().connect([this] { tk::spawn(printReceipt()); });
+  _printButton = &printActionButton("print_guide", "document-print-symbolic", N_("Imprimir…"));
+  _printButton->signal_clicked().connect([this] { tk::spawn(printPage()); });
+  _printActions->pack_start(*_receiptButton, Gtk::PACK_SHRINK);
+  _printActions->pack_start(*_printButton, Gtk::PACK_SHRINK);
+  column.pack_start(*_printActions, Gtk::PACK_SHRINK);
+
   _sections = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   _sections->set_name("guide_detail_sections");
   column.pack_start(*_sections, Gtk::PACK_SHRINK);
@@ -134,6 +138,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
 
   tk::listenWhileAlive(*this, *_controller, [this] { update(); });
   tk::listenWhileAlive(*this, SettingsController::instance(), [this] { update(); });
+  tk::listenWhileAlive(*this, *_receipt, [this] { update(); });
   update();
   tk::spawn(loadAfterFirstFrame());
 }
@@ -161,7 +166,12 @@ void GuideDetailPage::update() {
   }
   _message->setMessage(failed ? tr(state.message()) : std::string());
   _retryButton->set_visible(failed);
+  _loginButton->set_visible(failed && state.sessionRefused());
   _retryButton->set_sensitive(!state.busy() && !state.disposed() && state.valid());
+  // A button that starts a job stays inert until its result is shown.
+  _printActions->set_visible(state.detail().has_value());
+  _receiptButton->set_sensitive(!_receipt->busy());
+  _printButton->set_sensitive(!_printing);
   rebuildSections();
 }
 
@@ -175,35 +185,60 @@ void GuideDetailPage::rebuildSections() {
   _shownLanguage = language;
   for (Gtk::Widget* child : _sections->get_children()) tk::discardManaged(*child);
   if (!wanted) return;
-  int index = 0;
-  for (const Section& section : sectionsOf(*wanted, tr(N_("Guia local")))) {
-    ++index;
+  for (const GuideSection& section : guideDetailSections(*wanted, tr(N_("Guia local")))) {
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
     bool any = false;
-    for (const Entry& entry : section.entries) {
-      if (!entry.value || entry.value->empty()) continue;
+    for (const GuideEntry& entry : section.entries) {
       if (!any) {
         auto* title = Gtk::make_managed<Gtk::Label>(tr(section.title));
         title->set_xalign(0.0F);
         title->get_style_context()->add_class(tk::css::kTitleSmall);
         title->get_style_context()->add_class(tk::css::kBold);
+        tk::setAccessibleRole(*title, ATK_ROLE_HEADING);
         content->pack_start(*title, Gtk::PACK_SHRINK);
         any = true;
       }
-      auto* line = Gtk::make_managed<Gtk::Label>(tr(entry.label) + ": " + *entry.value);
+      auto* line = Gtk::make_managed<Gtk::Label>(tr(entry.label) + ": " + entry.value);
       line->set_xalign(0.0F);
-      line->set_line_wrap(true);
-      line->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+      tk::wrapDataText(*line);
       line->set_selectable(true);
       line->get_style_context()->add_class(tk::css::kBodyMedium);
       content->pack_start(*line, Gtk::PACK_SHRINK);
     }
     if (!any) continue;  // a section without entries is not shown
     auto& card = *Gtk::make_managed<NeutralPanel>(*content, 12);
-    card.set_name("guide_section_" + std::to_string(index));
+    card.set_name("guide_section_" + std::to_string(section.number));
     _sections->pack_start(card, Gtk::PACK_SHRINK);
   }
   _sections->show_all();
+}
+
+tk::Task<void> GuideDetailPage::printReceipt() {
+  const auto watch = lifetime();
+  const auto receipt = _receipt;
+  const std::optional<GuideDetail>& detail = _controller->detail();
+  if (!detail) co_return;
+  // The receipt is built before the first wait, from the guide on screen.
+  auto printing = receipt->print(*detail, SettingsController::instance().values(), localNow(),
+                                 [](const char* source) { return tr(source); });
+  const std::optional<ReceiptOutcome> outcome = co_await std::move(printing);
+  if (!outcome || watch.ended()) co_return;
+  tk::showMessage(*this, tr(GuideReceiptController::message(*outcome)));
+}
+
+tk::Task<void> GuideDetailPage::printPage() {
+  const std::optional<GuideDetail>& detail = _controller->detail();
+  if (_printing || !detail) co_return;
+  const auto watch = lifetime();
+  _printing = true;
+  update();
+  auto printing = printGuide(*_printButton, *detail);
+  const GuidePrintResult result = co_await std::move(printing);
+  if (watch.ended()) co_return;
+  _printing = false;
+  update();
+  if (result == GuidePrintResult::printed) tk::showMessage(*this, tr(N_("Pedido de impressão enviado.")));
+  if (result == GuidePrintResult::failed) tk::showMessage(*this, tr(N_("Não foi possível imprimir a guia.")));
 }
 
 }  // namespace vdl

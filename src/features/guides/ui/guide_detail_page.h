@@ -6,8 +6,10 @@
 //
 // Keys: "current_guide_profile", "guide_detail_progress", "guide_detail_message",
 // "retry_guide_detail", "guide_detail_sections", one card per section
-// "guide_section_<n>" (n = 1..6 in the order of the sections).
+// "guide_section_<n>" (n = 1..6 in the order of the sections), "print_guide_receipt"
+// (the receipt printer) and "print_guide" (the desktop's print dialog).
 
+#include <functional>
 #include <memory>
 
 #include "features/guides/guide_detail_controller.h"
@@ -22,23 +24,36 @@ class Spinner;
 
 namespace vdl {
 
+class GuideReceiptController;
 class LiveRegionLabel;
 
 class GuideDetailPage : public tk::Page {
  public:
-  explicit GuideDetailPage(std::shared_ptr<GuideDetailController> controller);
+  using PageAction = std::function<void(Gtk::Widget& page)>;
+
+  // `onLogout` signs out when a refused session leaves nothing else to do.
+  GuideDetailPage(std::shared_ptr<GuideDetailController> controller, PageAction onLogout);
   ~GuideDetailPage() override;
 
  private:
   void update();
   void rebuildSections();
   tk::Task<void> loadAfterFirstFrame();
+  tk::Task<void> printReceipt();
+  tk::Task<void> printPage();
 
   std::shared_ptr<GuideDetailController> _controller;
   Gtk::Label* _profileLabel = nullptr;
   Gtk::Spinner* _spinner = nullptr;
   LiveRegionLabel* _message = nullptr;
   Gtk::Button* _retryButton = nullptr;
+  Gtk::Button* _loginButton = nullptr;
+  PageAction _onLogout;
+  std::shared_ptr<GuideReceiptController> _receipt;
+  Gtk::Box* _printActions = nullptr;
+  Gtk::Button* _receiptButton = nullptr;
+  Gtk::Button* _printButton = nullptr;
+  bool _printing = false;
   Gtk::Box* _sections = nullptr;
   Gtk::Widget* _note = nullptr;
   const GuideDetail* _shownDetail = nullptr;

@@ -7,6 +7,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
+#include <gtkmm/window.h>
 
 #include <any>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "core/localization/ui/translate.h"
 #include "features/guides/guide_formats.h"
 #include "features/guides/ui/guide_card.h"
+#include "features/guides/ui/guide_export_bar.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
@@ -27,10 +29,12 @@
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/date_picker.h"
+#include "toolkit/ui/disclosure.h"
 #include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/widget_disposal.h"
+#include "toolkit/ui/data_text.h"
 
 namespace vdl {
 namespace {
@@ -61,8 +65,7 @@ std::string detailRouteFor(const AuthorizedContextPtr& context) {
 Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap = true) {
   auto* label = Gtk::make_managed<Gtk::Label>();
   label->set_xalign(0.0F);
-  label->set_line_wrap(wrap);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  if (wrap) tk::wrapDataText(*label);
   for (const std::string& style : classes) label->get_style_context()->add_class(style);
   return *label;
 }
@@ -96,7 +99,8 @@ LiveRegionLabel& liveRegion(const char* key, const char* style) {
 
 }  // namespace
 
-GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : _controller(own(std::move(controller))) {
+GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, PageAction onLogout)
+    : _controller(own(std::move(controller))), _onLogout(std::move(onLogout)) {
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Minhas guias"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
@@ -117,6 +121,11 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   _loadButton->set_halign(Gtk::ALIGN_START);
   _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
   column.pack_start(*_loadButton, Gtk::PACK_SHRINK);
+  // Every page of the list, with the applied filters, to a spreadsheet file.
+  column.pack_start(*Gtk::make_managed<GuideExportBar>(
+                        own(std::make_shared<GuideListExporter>(_controller->repositoryFactory(), _controller)),
+                        _controller),
+                    Gtk::PACK_SHRINK);
 
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("guides_progress");
@@ -125,19 +134,33 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   _spinner->set_no_show_all(true);
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
 
+  // Loading is announced as errors are; the page shown through its badge.
+  _status = &liveRegion("guides_status", tk::css::kOnSurfaceVariant);
+  column.pack_start(*_status, Gtk::PACK_SHRINK);
   _message = &liveRegion("guides_message", tk::css::kErrorText);
   column.pack_start(*_message, Gtk::PACK_SHRINK);
+
+  _loginButton = &textButton("guides_login", N_("Voltar ao login"), tk::css::kOutlinedButton);
+  _loginButton->set_halign(Gtk::ALIGN_START);
+  _loginButton->set_no_show_all(true);
+  _loginButton->get_child()->show();
+  _loginButton->signal_clicked().connect([this] {
+    if (_onLogout) _onLogout(*this);
+  });
+  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
 
   _empty = Gtk::make_managed<LocalizedText>(N_("Não existem guias locais nesta página."),
                                             LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium}});
   _empty->set_name("guides_empty");
   _empty->set_no_show_all(true);
+  tk::setAccessibleRole(*_empty, ATK_ROLE_NOTIFICATION);
   column.pack_start(*_empty, Gtk::PACK_SHRINK);
 
-  _paginationBadge = &plainLabel({tk::css::kBadge, tk::css::kLabelLarge}, false);
-  _paginationBadge->set_name("guides_pagination");
+  _paginationBadge = &liveRegion("guides_pagination", tk::css::kBadge);
+  _paginationBadge->get_style_context()->remove_class(tk::css::kBodyMedium);
+  _paginationBadge->get_style_context()->add_class(tk::css::kLabelLarge);
+  _paginationBadge->set_line_wrap(false);
   _paginationBadge->set_halign(Gtk::ALIGN_START);
-  _paginationBadge->set_no_show_all(true);
   column.pack_start(*_paginationBadge, Gtk::PACK_SHRINK);
 
   _cards = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
@@ -147,9 +170,15 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   _pager = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   _pager->set_no_show_all(true);
   _previousButton = &textButton("previous_guides", N_("Anterior"), tk::css::kOutlinedButton);
-  _previousButton->signal_clicked().connect([this] { tk::spawn(_controller->previous()); });
+  _previousButton->signal_clicked().connect([this] {
+    _pressedPager = _previousButton;
+    tk::spawn(_controller->previous());
+  });
   _nextButton = &textButton("next_guides", N_("Próxima"), tk::css::kFilledButton);
-  _nextButton->signal_clicked().connect([this] { tk::spawn(_controller->next()); });
+  _nextButton->signal_clicked().connect([this] {
+    _pressedPager = _nextButton;
+    tk::spawn(_controller->next());
+  });
   _pager->pack_start(*_previousButton, Gtk::PACK_SHRINK);
   _pager->pack_end(*_nextButton, Gtk::PACK_SHRINK);
   // The pager hides itself until a page is shown; its buttons are always there.
@@ -172,7 +201,11 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller) : 
   update();
 }
 
-GuideListPage::~GuideListPage() = default;
+GuideListPage::~GuideListPage() {
+  // Spare cards out of the list belong to no container.
+  for (GuideCard* card : _cardButtons)
+    if (!card->get_parent()) delete card;
+}
 
 Gtk::Widget& GuideListPage::buildFilterPanel() {
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
@@ -191,8 +224,16 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
   _statesMessage = &liveRegion("filter_states_message", tk::css::kErrorText);
   content->pack_start(*_statesMessage, Gtk::PACK_SHRINK);
 
-  _stateSlot = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
-  content->pack_start(*_stateSlot, Gtk::PACK_SHRINK);
+  _stateField = Gtk::make_managed<tk::DropDownField>(tr(N_("Estado")), "edit-find-symbolic");
+  tk::DropDown& stateList = _stateField->dropDown();
+  stateList.set_name("filter_state");
+  stateList.setMaxLines(2);
+  stateList.onChanged([this](const std::string& code) {
+    const GuideListController& current = *_controller;
+    _controller->editFilters(current.pendingDateFrom(),
+                             code.empty() ? std::nullopt : std::optional<std::string>(code), current.pendingDateTo());
+  });
+  content->pack_start(*_stateField, Gtk::PACK_SHRINK);
 
   const auto dateRow = [this, content](Side side) {
     const bool from = side == Side::from;
@@ -240,11 +281,15 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
   _filterSubtitle->set_name("guide_filters_subtitle");
   heading->pack_start(*_filterSubtitle, Gtk::PACK_SHRINK);
 
-  auto* expander = Gtk::make_managed<Gtk::Expander>();
-  expander->set_name("guide_filters");
-  expander->set_label_widget(*heading);
-  expander->add(*content);
-  return *Gtk::make_managed<NeutralPanel>(*expander, 12);
+  _filters = Gtk::make_managed<Gtk::Expander>();
+  _filters->set_name("guide_filters");
+  _filters->set_label_widget(*heading);
+  _filters->add(*content);
+  // Read as a toggle named "Filtros", expanded or collapsed, with the active
+  // filters as its description.
+  bindAccessibleName(*_filters, N_("Filtros"));
+  tk::makeDisclosure(*_filters);
+  return *Gtk::make_managed<NeutralPanel>(*_filters, 12);
 }
 
 void GuideListPage::update() {
@@ -263,18 +308,42 @@ void GuideListPage::update() {
   } else {
     _spinner->stop();
   }
+  _status->setMessage(busy ? tr(N_("A carregar guias")) : std::string());
   _message->setMessage(status == GuideListStatus::failure ? tr(state.message()) : std::string());
+  _loginButton->set_visible(status == GuideListStatus::failure && state.sessionRefused());
   _empty->set_visible(success && state.guides().empty());
   const auto& pagination = state.pagination();
-  _paginationBadge->set_visible(success && pagination.has_value());
-  if (success && pagination)
-    _paginationBadge->set_text(tr(N_("Página ")) + std::to_string(pagination->page()) + tr(N_(" · Total: ")) +
-                               std::to_string(pagination->totalRecords()));
-  _pager->set_visible(success);
-  _previousButton->set_sensitive(state.hasPrevious());
-  _nextButton->set_sensitive(state.hasNext());
+  _paginationBadge->setMessage(success && pagination ? tr(N_("Página ")) + std::to_string(pagination->page()) +
+                                                           tr(N_(" · Total: ")) +
+                                                           std::to_string(pagination->totalRecords())
+                                                     : std::string());
+  // The pager stays while the next page loads: the button pressed keeps focus.
+  _pager->set_visible(success || (busy && _pager->get_visible()));
+  _previousButton->set_sensitive(!busy && state.hasPrevious());
+  _nextButton->set_sensitive(!busy && state.hasNext());
   updateFilters();
   rebuildCards();
+  if (!busy) settlePagerFocus(success);
+}
+
+void GuideListPage::settlePagerFocus(bool success) {
+  Gtk::Button* pressed = std::exchange(_pressedPager, nullptr);
+  if (!pressed || !success) return;
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (!window || !window->get_is_toplevel()) return;
+  Gtk::Widget* focus = window->get_focus();
+  if (focus && focus != pressed) return;  // the user went elsewhere meanwhile
+  // The pressed button when it can still be pressed, else the first new card.
+  if (pressed->is_sensitive()) {
+    pressed->grab_focus();
+    return;
+  }
+  for (GuideCard* card : _cardButtons) {
+    if (card->get_parent() && card->get_visible() && card->is_sensitive()) {
+      card->grab_focus();
+      return;
+    }
+  }
 }
 
 void GuideListPage::updateFilters() {
@@ -283,6 +352,7 @@ void GuideListPage::updateFilters() {
   const bool busy = state.busy();
   const std::string summary = state.filterSummary([](const char* source) { return tr(source); });
   _filterSubtitle->set_text(summary.empty() ? tr(N_("Sem filtros aplicados")) : tr(N_("Filtros ativos: ")) + summary);
+  tk::setAccessibleDescription(*_filters, _filterSubtitle->get_text());
 
   const bool statesLoading = states.status() == StatesCatalogStatus::loading;
   _loadStatesButton->set_sensitive(!busy && !statesLoading);
@@ -306,32 +376,25 @@ void GuideListPage::updateFilters() {
 void GuideListPage::rebuildStateList() {
   const GuideListController& state = *_controller;
   const StatesCatalogController& states = *state.statesController();
-  const StateListKey key{state.pendingStateCode(), static_cast<int>(states.status()), states.states().size(),
+  tk::DropDown& list = _stateField->dropDown();
+  const StateListKey key{static_cast<int>(states.status()), states.states().size(),
                          SettingsController::instance().languageCode()};
+  std::string selected = kAllStates;
+  for (const RecyclingState& recyclingState : states.states())
+    if (state.pendingStateCode() == recyclingState.code()) selected = recyclingState.code();
   if (_stateListKey != key) {
-    // Made anew so that it always shows the pending state code.
+    // New items only when the catalogue or the language changed: the list
+    // (and the focus on it) stays the same widget whatever is chosen.
     _stateListKey = key;
-    for (Gtk::Widget* child : _stateSlot->get_children()) tk::discardManaged(*child);
-    auto* field = Gtk::make_managed<tk::DropDownField>(tr(N_("Estado")), "edit-find-symbolic");
-    tk::DropDown& list = field->dropDown();
-    list.set_name("filter_state");
-    list.setMaxLines(2);
+    _stateField->setLabel(tr(N_("Estado")));
     std::vector<tk::DropDownItem> items{{kAllStates, tr(N_("Todos os estados")), true}};
-    std::string selected = kAllStates;
-    for (const RecyclingState& recyclingState : states.states()) {
+    for (const RecyclingState& recyclingState : states.states())
       items.push_back({recyclingState.code(), recyclingState.code() + " — " + recyclingState.description(), true});
-      if (state.pendingStateCode() == recyclingState.code()) selected = recyclingState.code();
-    }
     list.setItems(items, selected);
-    list.onChanged([this](const std::string& code) {
-      const GuideListController& current = *_controller;
-      _controller->editFilters(current.pendingDateFrom(),
-                               code.empty() ? std::nullopt : std::optional<std::string>(code), current.pendingDateTo());
-    });
-    _stateSlot->pack_start(*field, Gtk::PACK_SHRINK);
-    _stateSlot->show_all();
+  } else if (list.selectedKey() != selected) {
+    list.setSelectedKey(selected);
   }
-  for (Gtk::Widget* child : _stateSlot->get_children()) child->set_sensitive(!state.busy());
+  _stateField->set_sensitive(!state.busy());
 }
 
 void GuideListPage::rebuildCards() {
@@ -351,14 +414,19 @@ void GuideListPage::rebuildCards() {
       card->signal_clicked().connect([this, row] {
         if (_shownGuides && row < _shownGuides->size()) tk::spawn(openDetail((*_shownGuides)[row]));
       });
-      _cards->pack_start(*card, Gtk::PACK_SHRINK);
       _cardButtons.push_back(card);
     }
+    // Spare cards leave the list (kept for a longer page): hidden ones would
+    // still be children that assistive technology walks.
     for (std::size_t row = 0; row < _cardButtons.size(); ++row) {
-      if (row < count)
-        _cardButtons[row]->fill(*(*wanted)[row], static_cast<int>(row) + 1);
-      else
-        _cardButtons[row]->clear();
+      GuideCard& card = *_cardButtons[row];
+      if (row < count) {
+        if (!card.get_parent()) _cards->pack_start(card, Gtk::PACK_SHRINK);
+        card.fill(*(*wanted)[row], static_cast<int>(row) + 1);
+      } else {
+        card.clear();
+        if (card.get_parent()) _cards->remove(card);
+      }
     }
   }
   for (GuideCard* card : _cardButtons) card->set_sensitive(!_opening && !state.busy());

@@ -7,9 +7,11 @@
 // "filter_state", "filter_from", "filter_to", "clear_filter_from",
 // "clear_filter_to", "guide_filter_error", "apply_guide_filters",
 // "clear_guide_filters", "load_guides", "guides_progress", "guides_message",
-// "guides_empty", "guides_pagination", "guide_<GuideId>" (a card; "guide_row_<n>"
+// "guides_status", "guides_empty", "guides_pagination", "guide_<GuideId>" (a card; "guide_row_<n>"
 // for a guide that cannot be opened), "previous_guides", "next_guides".
+// The export: "export_guides", "export_progress", "cancel_export" (GuideExportBar).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,11 +23,16 @@
 namespace Gtk {
 class Box;
 class Button;
+class Expander;
 class Label;
 class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
+
+namespace tk {
+class DropDownField;
+}  // namespace tk
 
 class GuideCard;
 class LiveRegionLabel;
@@ -34,7 +41,10 @@ class PulsingProgressBar;
 
 class GuideListPage : public tk::Page {
  public:
-  explicit GuideListPage(std::shared_ptr<GuideListController> controller);
+  using PageAction = std::function<void(Gtk::Widget& page)>;
+
+  // `onLogout` signs out when a refused session leaves nothing else to do.
+  GuideListPage(std::shared_ptr<GuideListController> controller, PageAction onLogout);
   ~GuideListPage() override;
 
  private:
@@ -45,18 +55,21 @@ class GuideListPage : public tk::Page {
   void updateFilters();
   void rebuildStateList();
   void rebuildCards();
+  void settlePagerFocus(bool success);
   tk::Task<void> pickDate(Side side);
   tk::Task<void> openDetail(GuideSummaryPtr guide);
 
   std::shared_ptr<GuideListController> _controller;
+  PageAction _onLogout;
   bool _opening = false;
 
   Gtk::Label* _profileLabel = nullptr;
+  Gtk::Expander* _filters = nullptr;
   Gtk::Label* _filterSubtitle = nullptr;
   Gtk::Button* _loadStatesButton = nullptr;
   PulsingProgressBar* _statesProgress = nullptr;
   LiveRegionLabel* _statesMessage = nullptr;
-  Gtk::Box* _stateSlot = nullptr;
+  tk::DropDownField* _stateField = nullptr;
   Gtk::Button* _fromButton = nullptr;
   Gtk::Button* _toButton = nullptr;
   Gtk::Label* _fromLabel = nullptr;
@@ -69,18 +82,20 @@ class GuideListPage : public tk::Page {
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
   Gtk::Spinner* _spinner = nullptr;
+  LiveRegionLabel* _status = nullptr;
   LiveRegionLabel* _message = nullptr;
+  Gtk::Button* _loginButton = nullptr;
   LocalizedText* _empty = nullptr;
-  Gtk::Label* _paginationBadge = nullptr;
+  LiveRegionLabel* _paginationBadge = nullptr;
   Gtk::Box* _cards = nullptr;
   Gtk::Box* _pager = nullptr;
   Gtk::Button* _previousButton = nullptr;
   Gtk::Button* _nextButton = nullptr;
+  Gtk::Button* _pressedPager = nullptr;  // until the page it asked for is shown
   std::vector<GuideCard*> _cardButtons;  // one per row of the longest page shown
 
-  // What the state list and the cards were last built from.
+  // What the state list's items and the cards were last built from.
   struct StateListKey {
-    std::optional<std::string> pending;
     int status = -1;
     std::size_t count = 0;
     std::string language;

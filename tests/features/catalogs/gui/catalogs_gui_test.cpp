@@ -254,6 +254,20 @@ TEST_F(CatalogsGuiTest, RetryWorksOnceTheFaultIsCleared) {
   EXPECT_FALSE(isShown("retry_catalog"));
 }
 
+// A session that expires while a catalog is open: besides its own message, the
+// catalog offers the way back to the login.
+TEST_F(CatalogsGuiTest, AnExpiredSessionOffersTheWayBackToTheLogin) {
+  openFixedTables();
+  open("states_catalog", "/catalogs/states");
+  control(R"({"expireSessions":true})");
+  click("load_states");
+  ASSERT_TRUE(waitForText("states_message", tr("Não foi possível consultar os estados.")));
+  ASSERT_TRUE(isShown("states_login"));
+  click("states_login");
+  ASSERT_TRUE(waitForRoute("/"));
+  EXPECT_FALSE(store().isSignedIn());
+}
+
 // Screenshots for a person to look at (only with VDL_SCREENSHOT_DIR): the fixed
 // tables, the states and a LER page in pt-PT light and en dark, and the LER page
 // in de light, each at 800x600 and 1920x1080.

@@ -104,7 +104,9 @@ TEST_F(GuidesGuiTest, ProducerPagesFiltersAndOpensDetails) {
   const std::string first = paginationText();
   pageThrough(std::stoi(first.substr(first.rfind(' ') + 1)));
 
-  // A range of dates through the date picker, then a state through the drop-down.
+  // A range of dates through the date picker, then a state through the drop-down,
+  // in the filter panel opened as a user opens it.
+  dynamic_cast<Gtk::Expander&>(requireWidget("guide_filters")).set_expanded(true);
   click("load_filter_states");
   const auto stateList = [] { return dynamic_cast<tk::DropDown*>(findWidget("filter_state")); };
   ASSERT_TRUE(runUntil([&] { return stateList() && stateList()->itemCount() > 1; }, 20s));
@@ -161,6 +163,74 @@ TEST_F(GuidesGuiTest, TransporterManagerPagesAndOpensADetail) {
   ASSERT_TRUE(runUntil([] { return isShown("guide_section_1"); }, 20s));
 }
 
+// The list by mouse and keyboard alone: a double-click on the pager pages once
+// and never opens the card the new page puts under the pointer; a held Enter
+// pages once; focus stays on the pager (or the first card once it is
+// disabled) and comes back to the opened card; the closed filter panel holds
+// no tab stop; picking a state by keyboard keeps focus on the same list.
+TEST_F(GuidesGuiTest, PagingActsOncePerGestureAndFocusStaysWhereTheUserIs) {
+  openManagerGuides();
+  loadBy("load_guides");
+  auto& filters = dynamic_cast<Gtk::Expander&>(requireWidget("guide_filters"));
+  ASSERT_FALSE(filters.get_expanded());
+  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(filters.gobj()))), tr("Filtros").c_str());
+  Gtk::Widget& panel = *filters.get_child();
+  EXPECT_FALSE(panel.get_visible());
+  // Tab goes round the whole window without entering the closed panel.
+  filters.grab_focus();
+  for (int tab = 0; tab < 60; ++tab) {
+    pressKey(_window, GDK_KEY_Tab);
+    Gtk::Widget* focus = _window.get_focus();
+    ASSERT_FALSE(focus && focus->is_ancestor(panel)) << "tab stop in the closed panel: " << focus->get_name();
+  }
+
+  clickWithPointer("next_guides", 2, 200ms);
+  ASSERT_TRUE(runUntil([] { return settled() && pageShown(); }, 20s));
+  runFor(300ms);
+  EXPECT_EQ(currentRoute(), "/transporter/manager/guides") << "the second click opened a card";
+  EXPECT_EQ(paginationText(), tr(N_("Página ")) + "2" + tr(N_(" · Total: ")) + "85");
+
+  Gtk::Widget& next = requireWidget("next_guides");
+  next.grab_focus();
+  for (int repeat = 0; repeat < 6; ++repeat) {
+    keyDown(_window, GDK_KEY_Return);
+    runFor(40ms);
+  }
+  keyUp(_window, GDK_KEY_Return);
+  ASSERT_TRUE(runUntil([] { return settled() && pageShown(); }, 20s));
+  runFor(300ms);
+  EXPECT_EQ(paginationText(), tr(N_("Página ")) + "3" + tr(N_(" · Total: ")) + "85") << "held Enter";
+  EXPECT_EQ(_window.get_focus(), &next);
+
+  // The last page disables "Próxima": its first card takes focus.
+  pressKey(_window, GDK_KEY_Return);
+  ASSERT_TRUE(runUntil([] { return settled() && paginationText().find(" 4") != std::string::npos; }, 20s));
+  ASSERT_TRUE(runUntil([&] { return _window.get_focus() == &firstCard(); }, 5s))
+      << (_window.get_focus() ? _window.get_focus()->get_name() : "no focus");
+
+  pressKey(_window, GDK_KEY_Return);
+  ASSERT_TRUE(waitForRoute("/transporter/manager/guides/detail"));
+  ASSERT_TRUE(runUntil([] { return isShown("guide_section_1"); }, 20s));
+  pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
+  ASSERT_TRUE(waitForRoute("/transporter/manager/guides"));
+  EXPECT_TRUE(runUntil([&] { return _window.get_focus() == &firstCard(); }, 5s)) << "focus after back";
+
+  filters.set_expanded(true);
+  EXPECT_TRUE(panel.get_visible());
+  click("load_filter_states");
+  auto* states = dynamic_cast<tk::DropDown*>(findWidget("filter_state"));
+  ASSERT_NE(states, nullptr);
+  ASSERT_TRUE(runUntil([&] { return states->itemCount() > 1 && states->is_sensitive(); }, 20s));
+  states->grab_focus();
+  ASSERT_TRUE(_window.get_focus() && (_window.get_focus() == states || _window.get_focus()->is_ancestor(*states)));
+  pressKey(_window, GDK_KEY_Down);
+  runFor(200ms);
+  EXPECT_NE(states->selectedKey().value_or(""), "") << "Down picks the first state";
+  EXPECT_EQ(findWidget("filter_state"), states) << "the list was rebuilt";
+  EXPECT_TRUE(_window.get_focus() && (_window.get_focus() == states || _window.get_focus()->is_ancestor(*states)))
+      << "focus left the list";
+}
+
 TEST_F(GuidesGuiTest, AnotherProfilesListRedirectsAndCreateGuideKeepsItsMessage) {
   openProducerGuides();
   pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
@@ -186,6 +256,32 @@ TEST_F(GuidesGuiTest, ATimeoutShowsItsMessageAndRetryLoadsThePageThatFailed) {
   EXPECT_EQ(widgetText("load_guides"), tr("Tentar novamente"));
   loadBy("load_guides");
   EXPECT_EQ(paginationText().rfind(tr(N_("Página ")) + "2", 0), 0u) << paginationText();
+}
+
+// A session that expires while the list is open: paging and the detail say so
+// and offer the way back to the login besides the retry.
+TEST_F(GuidesGuiTest, AnExpiredSessionOffersTheWayBackToTheLogin) {
+  openProducerGuides();
+  loadBy("load_guides");
+  EXPECT_FALSE(isShown("guides_login"));
+  test::PlainHttpsClient http;
+  ASSERT_EQ(http.post(_sandbox->url("/control"), "application/json", R"({"expireSessions":true})").status, 200U);
+
+  click(firstCard());
+  ASSERT_TRUE(waitForRoute("/producer/guides/detail"));
+  ASSERT_TRUE(runUntil([] { return isShown("guide_detail_login"); }, 20s));
+  EXPECT_TRUE(isShown("retry_guide_detail"));
+  pressKey(_window, GDK_KEY_Left, GDK_MOD1_MASK);
+  ASSERT_TRUE(waitForRoute("/producer/guides"));
+
+  loadBy("next_guides");
+  EXPECT_EQ(widgetText("guides_message"), tr("A sessão não está válida. Entre novamente."));
+  EXPECT_EQ(widgetText("load_guides"), tr("Tentar novamente"));
+  ASSERT_TRUE(isShown("guides_login"));
+  click("guides_login");
+  ASSERT_TRUE(waitForRoute("/"));
+  EXPECT_FALSE(store().isSignedIn());
+  EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/"});
 }
 
 // Pictures of the list (filters open, a page, the empty page, a failure) and of
