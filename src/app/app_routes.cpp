@@ -47,9 +47,9 @@ tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteCont
 // A new Mob client over the store at each call; a missing or invalid endpoint
 // fails inside the controller that asks for the client.
 AuthorizedContextController::ClientFactory mobClientFactory(const AppRouteContext& context) {
-  return [sessions = context.sessions, endpoint = context.endpoint] {
-    return std::make_unique<MobClient>(*sessions,
-                                       SoapMobTransport(endpoint ? *endpoint : AccessConfiguration(), MobResponseParser()));
+  return [sessions = context.sessions, endpoint = context.endpoint, timeout = context.exchangeTimeout] {
+    return std::make_unique<MobClient>(
+        *sessions, SoapMobTransport(endpoint ? *endpoint : AccessConfiguration(), MobResponseParser(), timeout));
   };
 }
 

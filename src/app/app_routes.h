@@ -5,11 +5,13 @@
 // re-check the store every time it notifies and redirect once it no longer
 // fits. GTK-free header.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/net/https_exchange.h"
 #include "features/auth/access_configuration.h"
 #include "toolkit/ui/route.h"
 
@@ -30,6 +32,9 @@ struct AppRouteContext {
   std::shared_ptr<MemorySessionStore> sessions;
   // The endpoint of the service calls; none makes every call fail as unavailable.
   std::optional<AccessConfiguration> endpoint;
+  // The time limit of each service call the pages make: the fixed one in the
+  // application, a short one in tests that wait for it to run out.
+  std::chrono::milliseconds exchangeTimeout = net::kExchangeTimeout;
 };
 
 class AppRoutes {

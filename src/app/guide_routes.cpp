@@ -115,11 +115,13 @@ tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteCon
                             AuthorizedProfile profile) {
   const auto sessions = context.sessions;
   const AccessConfiguration endpoint = endpointOf(context);
-  auto states = std::make_shared<StatesCatalogController>(*sessions, [sessions, endpoint] {
-    return std::make_unique<MobClient>(*sessions, SoapMobTransport(endpoint, MobResponseParser()));
+  const auto timeout = context.exchangeTimeout;
+  auto states = std::make_shared<StatesCatalogController>(*sessions, [sessions, endpoint, timeout] {
+    return std::make_unique<MobClient>(*sessions, SoapMobTransport(endpoint, MobResponseParser(), timeout));
   });
   auto controller = std::make_shared<GuideListController>(
-      [sessions, endpoint] { return std::make_unique<GuideRepository>(endpoint, *sessions); }, *sessions,
+      [sessions, endpoint, timeout] { return std::make_unique<GuideRepository>(endpoint, *sessions, std::make_shared<SecureComIdGenerator>(), timeout); },
+      *sessions,
       std::move(states));
   return tk::Route::create(settings, [sessions, controller, profile, logout = logoutAction(context)](tk::Route&) {
     const auto guard = [sessions, controller, profile]() -> std::optional<RouteRedirect> {
@@ -147,8 +149,11 @@ tk::RoutePtr guideDetailRoute(const tk::RouteSettings& settings, const AppRouteC
   if (!sameProfile || !selection->claim(*sessions)) return redirectRoute(settings, context, guideDetailRedirect(*sessions));
 
   const AccessConfiguration endpoint = endpointOf(context);
+  const auto timeout = context.exchangeTimeout;
   auto controller = std::make_shared<GuideDetailController>(
-      [sessions, endpoint] { return std::make_unique<GuideDetailRepository>(*sessions, endpoint); }, selection);
+      [sessions, endpoint, timeout] { return std::make_unique<GuideDetailRepository>(
+          *sessions, endpoint, std::make_shared<SecureComIdGenerator>(), timeout); },
+      selection);
   return tk::Route::create(settings, [sessions, controller, logout = logoutAction(context)](tk::Route&) {
     return std::make_unique<GuideDetailRouteHost>(controller, sessions, logout);
   });

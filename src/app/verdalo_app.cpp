@@ -17,7 +17,8 @@ namespace vdl {
 // trace, the store, the sign-in configuration and the repository.
 VerdaloApp::VerdaloApp(tk::AppHost& host) : VerdaloApp(host, AuthModeConfiguration::resolve()) {}
 
-VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration)
+VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration,
+                       std::chrono::milliseconds exchangeTimeout)
     : _host((host.addLifecycleObserver(*this), host)),
       _diagnostic(std::make_shared<AuthDiagnostic>()),
       _sessions(std::make_shared<MemorySessionStore>()),
@@ -36,7 +37,8 @@ VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration)
 
   tk::Navigator::Options options;
   options.initialRoute = "/";
-  const AppRouteContext routes{_repository, _diagnostic, _sessions, _configuration.accessConfiguration()};
+  const AppRouteContext routes{_repository, _diagnostic, _sessions, _configuration.accessConfiguration(),
+                               exchangeTimeout};
   options.onGenerateRoute = [routes](const tk::RouteSettings& settings) { return AppRoutes::generate(settings, routes); };
   options.onUnknownRoute = [](const tk::RouteSettings& settings) { return AppRoutes::unknown(settings); };
   options.pageWrapper = [this](Gtk::Widget& page) {

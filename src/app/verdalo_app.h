@@ -27,8 +27,10 @@ class VerdaloApp : public Gtk::Overlay, private tk::AppLifecycleObserver {
  public:
   explicit VerdaloApp(tk::AppHost& host);
   // With a given sign-in configuration instead of the build-time one (tests
-  // point the application at a local service this way).
-  VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration);
+  // point the application at a local service this way) and, for tests that
+  // wait for it to run out, a shorter time limit of the pages' service calls.
+  VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration,
+             std::chrono::milliseconds exchangeTimeout = net::kExchangeTimeout);
   ~VerdaloApp() override;
 
   tk::Navigator& navigator() { return *_navigator; }

@@ -201,11 +201,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
   update();
 }
 
-GuideListPage::~GuideListPage() {
-  // Spare cards out of the list belong to no container.
-  for (GuideCard* card : _cardButtons)
-    if (!card->get_parent()) delete card;
-}
+GuideListPage::~GuideListPage() = default;
 
 Gtk::Widget& GuideListPage::buildFilterPanel() {
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
@@ -338,7 +334,7 @@ void GuideListPage::settlePagerFocus(bool success) {
     pressed->grab_focus();
     return;
   }
-  for (GuideCard* card : _cardButtons) {
+  for (const auto& card : _cardButtons) {
     if (card->get_parent() && card->get_visible() && card->is_sensitive()) {
       card->grab_focus();
       return;
@@ -410,11 +406,11 @@ void GuideListPage::rebuildCards() {
     // page holds more guides than any before it.
     while (_cardButtons.size() < count) {
       const std::size_t row = _cardButtons.size();
-      auto* card = Gtk::make_managed<GuideCard>();
+      auto card = std::make_unique<GuideCard>();
       card->signal_clicked().connect([this, row] {
         if (_shownGuides && row < _shownGuides->size()) tk::spawn(openDetail((*_shownGuides)[row]));
       });
-      _cardButtons.push_back(card);
+      _cardButtons.push_back(std::move(card));
     }
     // Spare cards leave the list (kept for a longer page): hidden ones would
     // still be children that assistive technology walks.
@@ -429,7 +425,7 @@ void GuideListPage::rebuildCards() {
       }
     }
   }
-  for (GuideCard* card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
+  for (const auto& card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
 }
 
 tk::Task<void> GuideListPage::pickDate(Side side) {

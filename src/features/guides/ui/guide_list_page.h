@@ -92,7 +92,10 @@ class GuideListPage : public tk::Page {
   Gtk::Button* _previousButton = nullptr;
   Gtk::Button* _nextButton = nullptr;
   Gtk::Button* _pressedPager = nullptr;  // until the page it asked for is shown
-  std::vector<GuideCard*> _cardButtons;  // one per row of the longest page shown
+  // One per row of the longest page shown, owned here rather than by the list:
+  // spare ones are out of it, and a managed card would be gone (with the list)
+  // before this page's destructor could tell which ones to delete.
+  std::vector<std::unique_ptr<GuideCard>> _cardButtons;
 
   // What the state list's items and the cards were last built from.
   struct StateListKey {

@@ -127,13 +127,19 @@ TEST_F(PageLifetimeGuiTest, CompanySwitchClosedWhileSwitching) {
   expectNothingFollows(20s);
 }
 
-TEST_F(PageLifetimeGuiTest, ContextsClosedWhileLoading) {
+// The pages' time limit shortened, so that a held answer runs it out quickly.
+class ShortDeadlineLifetimeGuiTest : public PageLifetimeGuiTest {
+ protected:
+  ShortDeadlineLifetimeGuiTest() { _exchangeTimeout = 4s; }
+};
+
+TEST_F(ShortDeadlineLifetimeGuiTest, ContextsClosedWhileLoading) {
   // The fault user's service answers are held past the exchange's time limit.
   signIn("falha.atraso", "falha.demo");
   ASSERT_TRUE(waitForRoute("/authorization/contexts"));
   ASSERT_TRUE(runUntil([] { return isShown("authorized_progress"); }));
   closeEveryPage();
-  expectNothingFollows(40s);
+  expectNothingFollows(30s);
 }
 
 TEST_F(PageLifetimeGuiTest, GuideListClosedWhileLoading) {

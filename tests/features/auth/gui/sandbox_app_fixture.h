@@ -15,6 +15,7 @@
 
 #include "features/session/app_session_scope.h"
 #include "app/gui/app_harness.h"
+#include "core/net/https_exchange.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
@@ -42,7 +43,7 @@ class SandboxAppTest : public ::testing::Test {
     _window.set_default_size(1024, 720);
     _host = std::make_unique<tk::ContainerAppHost>(_window, std::vector<std::string>{});
     _host->runApp(std::make_unique<VerdaloApp>(
-        *_host, AuthModeConfiguration::resolve(_sandbox->url("/service.asmx"), test::kCaFile)));
+        *_host, AuthModeConfiguration::resolve(_sandbox->url("/service.asmx"), test::kCaFile), _exchangeTimeout));
     _window.show();
     ASSERT_TRUE(tk::testing::runUntil([this] { return _window.get_mapped(); }));
     ASSERT_TRUE(tk::testing::waitForWidget("login_submit"));
@@ -108,6 +109,9 @@ class SandboxAppTest : public ::testing::Test {
     tk::runUntilComplete(settings.setTheme(tk::ThemeMode::system));
   }
 
+  // The time limit of the pages' service calls: tests that wait for it to run
+  // out shorten it in their fixture's constructor.
+  std::chrono::milliseconds _exchangeTimeout = net::kExchangeTimeout;
   static inline SandboxProcess* _sandbox = nullptr;
   Gtk::Window _window;
   std::unique_ptr<tk::ContainerAppHost> _host;

@@ -214,7 +214,13 @@ TEST_F(CatalogsGuiTest, CatalogNamesWithoutACompanyLeadToTheLogin) {
   }
 }
 
-TEST_F(CatalogsGuiTest, FaultUsersSeeTheCatalogMessage) {
+// The pages' time limit shortened, so that a held answer runs it out quickly.
+class CatalogsShortDeadlineGuiTest : public CatalogsGuiTest {
+ protected:
+  CatalogsShortDeadlineGuiTest() { _exchangeTimeout = 4s; }
+};
+
+TEST_F(CatalogsShortDeadlineGuiTest, FaultUsersSeeTheCatalogMessage) {
   struct Case {
     const char* user;
     const char* card;
@@ -233,8 +239,7 @@ TEST_F(CatalogsGuiTest, FaultUsersSeeTheCatalogMessage) {
     openFixedTables(c.user, "falha.demo");
     open(c.card, c.route);
     click("load_catalog");
-    // The timeout is the fixed 15 seconds of every request.
-    ASSERT_TRUE(waitForText("catalog_message", tr(c.message), 40s));
+    ASSERT_TRUE(waitForText("catalog_message", tr(c.message), 30s));
     EXPECT_EQ(isShown("retry_catalog"), std::string(c.route) == "/catalogs/ler");
     EXPECT_FALSE(isShown("catalog_login"));
   }

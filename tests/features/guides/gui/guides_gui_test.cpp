@@ -242,7 +242,13 @@ TEST_F(GuidesGuiTest, AnotherProfilesListRedirectsAndCreateGuideKeepsItsMessage)
   ASSERT_TRUE(waitForWidget("authorized_initial")) << "manual recovery waits for the user";
 }
 
-TEST_F(GuidesGuiTest, ATimeoutShowsItsMessageAndRetryLoadsThePageThatFailed) {
+// The pages' time limit shortened, so that a held answer runs it out quickly.
+class GuidesShortDeadlineGuiTest : public GuidesGuiTest {
+ protected:
+  GuidesShortDeadlineGuiTest() { _exchangeTimeout = 4s; }
+};
+
+TEST_F(GuidesShortDeadlineGuiTest, ATimeoutShowsItsMessageAndRetryLoadsThePageThatFailed) {
   openProducerGuides();
   loadBy("load_guides");
   test::PlainHttpsClient http;
