@@ -76,18 +76,6 @@ class PageLifetimeGuiTest : public test::SandboxAppTest {
     const test::HttpAnswer answer = client.post(_sandbox->url("/control"), "application/json", json);
     ASSERT_EQ(answer.status, 200u) << answer.body;
   }
-  // ana.silva's first producer context, then its guide list.
-  void openProducerGuides() {
-    signIn("ana.silva", "ana.demo");
-    ASSERT_TRUE(waitForRoute("/authorization/contexts"));
-    ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
-    click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/producer"));
-    ASSERT_TRUE(waitForWidget("my_guides"));
-    click("my_guides");
-    ASSERT_TRUE(waitForRoute("/producer/guides"));
-    ASSERT_TRUE(waitForWidget("load_guides"));
-  }
   // Takes every page away, as a sign-out from elsewhere would, and shows the settings.
   void closeEveryPage() {
     (void)navigator().pushNamedAndRemoveUntil("/settings", tk::Navigator::removeAll());

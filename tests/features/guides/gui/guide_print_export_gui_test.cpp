@@ -77,22 +77,13 @@ class GuidePrintExportGuiTest : public test::SandboxAppTest {
   }
 
   // rui.costa's transporter-manager context of 85 guides, its list loaded.
-  void openManagerGuides() {
-    chooseSecondCompany();
-    click(std::string("company_") + test::kSecondCompany);
-    ASSERT_TRUE(waitForRoute("/authorization/contexts"));
-    ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
-    click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/transporter/manager"));
-    ASSERT_TRUE(waitForWidget("my_guides"));
-    click("my_guides");
-    ASSERT_TRUE(waitForRoute("/transporter/manager/guides"));
-    ASSERT_TRUE(waitForWidget("load_guides"));
+  void openManagerGuideList() {
+    openManagerGuides();
     click("load_guides");
     ASSERT_TRUE(runUntil([] { return isShown("guides_pagination"); }, 20s));
   }
   void openFirstDetail() {
-    openManagerGuides();
+    openManagerGuideList();
     auto cards = dynamic_cast<Gtk::Container&>(requireWidget("guide_cards")).get_children();
     click(*cards.at(0));
     ASSERT_TRUE(waitForRoute("/transporter/manager/guides/detail"));
@@ -231,7 +222,7 @@ TEST_F(GuidePrintExportGuiTest, TheGuideShownExportsToPdfAndThePrintDialogCanBeC
 }
 
 TEST_F(GuidePrintExportGuiTest, TheListExportsToASpreadsheetThroughTheFileChooser) {
-  openManagerGuides();
+  openManagerGuideList();
   click("export_guides");
   Gtk::FileChooserDialog* chooser = nullptr;
   ASSERT_TRUE(runUntil([&] {

@@ -24,31 +24,6 @@ using namespace tk::testing;
 
 class GuidesGuiTest : public test::SandboxAppTest {
  protected:
-  // ana.silva's first producer context, its home, then its guide list.
-  void openProducerGuides() {
-    signIn("ana.silva", "ana.demo");
-    ASSERT_TRUE(waitForRoute("/authorization/contexts"));
-    ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
-    click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/producer"));
-    ASSERT_TRUE(waitForWidget("my_guides"));
-    click("my_guides");
-    ASSERT_TRUE(waitForRoute("/producer/guides"));
-    ASSERT_TRUE(waitForWidget("load_guides"));
-  }
-  // rui.costa's transporter-manager context of 85 guides.
-  void openManagerGuides() {
-    chooseSecondCompany();
-    click(std::string("company_") + test::kSecondCompany);
-    ASSERT_TRUE(waitForRoute("/authorization/contexts"));
-    ASSERT_TRUE(runUntil([] { return isShown("select_authorized_1"); }, 20s));
-    click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/transporter/manager"));
-    ASSERT_TRUE(waitForWidget("my_guides"));
-    click("my_guides");
-    ASSERT_TRUE(waitForRoute("/transporter/manager/guides"));
-    ASSERT_TRUE(waitForWidget("load_guides"));
-  }
   static bool pageShown() { return isShown("guides_pagination") || isShown("guides_message"); }
   static bool settled() { return requireWidget("load_guides").is_sensitive(); }
   // Presses a button that loads a page and waits for the page.
