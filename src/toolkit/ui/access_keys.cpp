@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/ui/label_changes.h"
 #include "toolkit/ui/navigator_internal.h"
 
 namespace vdl::tk::detail {
@@ -112,28 +113,11 @@ void assignAccessKeys(GtkWidget* root) {
 }
 
 void keepAccessKeysUnique() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  // GObject's "notify" takes no emission hook: each label is watched from the
-  // first time it is shown.
-  g_signal_add_emission_hook(
-      g_signal_lookup("map", GTK_TYPE_WIDGET), 0,
-      [](GSignalInvocationHint*, guint count, const GValue* values, gpointer) -> gboolean {
-        if (count == 0) return TRUE;
-        auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
-        constexpr const char* kWatched = "vdl-access-key-watched";
-        if (!GTK_IS_LABEL(widget) || g_object_get_data(G_OBJECT(widget), kWatched)) return TRUE;
-        g_object_set_data(G_OBJECT(widget), kWatched, widget);
-        g_signal_connect(widget, "notify::label", G_CALLBACK(+[](GtkLabel* label, GParamSpec*, gpointer) {
-                           if (!gtk_label_get_use_underline(label)) return;
-                           GtkWidget* root = rootOf(GTK_WIDGET(label));
-                           if (root != GTK_WIDGET(label)) schedule(root);
-                         }),
-                         nullptr);
-        return TRUE;  // stay installed
-      },
-      nullptr, nullptr);
+  followLabelChanges([](GtkLabel* label) {
+    if (!gtk_label_get_use_underline(label)) return;
+    GtkWidget* root = rootOf(GTK_WIDGET(label));
+    if (root != GTK_WIDGET(label)) schedule(root);
+  });
 }
 
 }  // namespace vdl::tk::detail
