@@ -72,6 +72,7 @@ class GuidePrintExportGuiTest : public test::SandboxAppTest {
     settings.setHost(_saved.host);
     settings.setPort(_saved.port);
     settings.setPaperWidth(_saved.paperWidth);
+    tk::runUntilComplete(settings.setLanguage(_saved.languageCode));
     fs::remove_all(_folder);
     test::SandboxAppTest::TearDown();
   }
@@ -88,6 +89,16 @@ class GuidePrintExportGuiTest : public test::SandboxAppTest {
     click(*cards.at(0));
     ASSERT_TRUE(waitForRoute("/transporter/manager/guides/detail"));
     ASSERT_TRUE(runUntil([] { return isShown("print_guide_receipt"); }, 20s));
+  }
+  // The texts (with their mnemonic marks) of every label and button in a dialog GTK built itself.
+  static std::set<std::string> dialogTexts(Gtk::Widget& widget) {
+    std::set<std::string> texts;
+    if (auto* button = dynamic_cast<Gtk::Button*>(&widget); button && !button->get_label().empty())
+      texts.insert(button->get_label());
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) texts.insert(label->get_label());
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+      for (Gtk::Widget* child : container->get_children()) texts.merge(dialogTexts(*child));
+    return texts;
   }
   static std::optional<std::string> messageShown() {
     Gtk::Widget* text = findWidget("vdl_message_text");
@@ -206,6 +217,8 @@ TEST_F(GuidePrintExportGuiTest, ThePdfHoldsEveryLabelAndValueAndBreaksBetweenRow
 }
 
 TEST_F(GuidePrintExportGuiTest, TheGuideShownExportsToPdfAndThePrintDialogCanBeCancelled) {
+  // GTK's own dialog speaks the interface language, not the process locale.
+  tk::runUntilComplete(SettingsController::instance().setLanguage("de"));
   openFirstDetail();
   // The print dialog: the button is inert while it is open.
   click("print_guide");
@@ -216,6 +229,8 @@ TEST_F(GuidePrintExportGuiTest, TheGuideShownExportsToPdfAndThePrintDialogCanBeC
     return dialog != nullptr;
   }, 10s));
   EXPECT_FALSE(requireWidget("print_guide").is_sensitive());
+  const std::set<std::string> labels = dialogTexts(*dialog);
+  EXPECT_TRUE(labels.count("_Drucken") && labels.count("_Abbrechen")) << ::testing::PrintToString(labels);
   dynamic_cast<Gtk::Dialog*>(dialog)->response(Gtk::RESPONSE_CANCEL);
   ASSERT_TRUE(runUntil([] { return requireWidget("print_guide").is_sensitive(); }, 10s));
   EXPECT_FALSE(messageShown().has_value()) << "a cancel says nothing";
@@ -231,6 +246,8 @@ TEST_F(GuidePrintExportGuiTest, TheListExportsToASpreadsheetThroughTheFileChoose
     return chooser != nullptr;
   }, 10s));
   EXPECT_FALSE(requireWidget("export_guides").is_sensitive());
+  // GTK's own texts in the interface language.
+  EXPECT_TRUE(dialogTexts(*chooser).count("_Nome:")) << ::testing::PrintToString(dialogTexts(*chooser));
   EXPECT_EQ(chooser->get_current_name().rfind("guias-transportador-gestor-", 0), 0u) << chooser->get_current_name();
   const std::string target = (_folder / "guias.csv").string();
   chooser->set_current_folder(_folder.string());
