@@ -1,5 +1,6 @@
-// The GTK side of the built-in texts: tooltips that follow the toolkit locale and
-// translated context menus of text widgets.
+// The GTK side of the built-in texts: tooltips that follow the toolkit locale,
+// translated context menus of text widgets, and GTK's own texts on screen
+// looked up again when the language changes.
 
 #include <gtk/gtk.h>
 #include <gtkmm/widget.h>
@@ -81,6 +82,22 @@ struct TooltipBinding {
   }
 };
 
+// GTK gives a spinner its accessible description once, from its own
+// catalogue; after a change of language it is looked up again.
+void describeSpinners(GtkWidget* widget, gpointer) {
+  if (GTK_IS_SPINNER(widget)) {
+    atk_object_set_description(gtk_widget_get_accessible(widget),
+                               g_dgettext("gtk30", "Provides visual indication of progress"));
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), &describeSpinners, nullptr);
+}
+
+void describeSpinnersOnScreen() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* node = toplevels; node; node = node->next) describeSpinners(GTK_WIDGET(node->data), nullptr);
+  g_list_free(toplevels);
+}
+
 }  // namespace
 
 void bindBuiltinTooltip(Gtk::Widget& widget, BuiltinText key) {
@@ -99,6 +116,8 @@ void installTextContextMenus() {
   hookPopulatePopup(GTK_TYPE_ENTRY);
   hookPopulatePopup(GTK_TYPE_TEXT_VIEW);
   hookPopulatePopup(GTK_TYPE_LABEL);
+  // GTK's texts already on screen do not follow a new language by themselves.
+  ToolkitLocale::instance().addListener(&describeSpinnersOnScreen);
 }
 
 }  // namespace vdl::tk

@@ -2,12 +2,30 @@
 
 #include <atk/atk.h>
 
+#include "toolkit/core/gobject_ptr.h"
 #include "toolkit/core/mnemonic.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
 
 namespace vdl::tk {
+
+namespace {
+
+// GTK names an entry's icon after its icon file (the Caps Lock warning reads
+// "caps-lock-symbolic"); its tooltip, in the interface language, says what it means.
+void nameSecondaryIconByTooltip(Gtk::Entry& entry) {
+  if (entry.get_icon_storage_type(Gtk::ENTRY_ICON_SECONDARY) == Gtk::IMAGE_EMPTY) return;
+  const Glib::ustring tooltip = entry.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY);
+  if (tooltip.empty()) return;
+  // The entry's accessible lists its icons as children, the primary one first.
+  const int index = entry.get_icon_storage_type(Gtk::ENTRY_ICON_PRIMARY) == Gtk::IMAGE_EMPTY ? 0 : 1;
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(entry.gobj()));
+  const auto icon = GObjectPtr<AtkObject>::adopt(atk_object_ref_accessible_child(accessible, index));
+  if (icon && atk_object_get_role(icon.get()) == ATK_ROLE_ICON) atk_object_set_name(icon.get(), tooltip.c_str());
+}
+
+}  // namespace
 
 FormField::FormField(const std::string& label)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0),
@@ -97,6 +115,11 @@ void FormField::setTrailing(Gtk::Widget& widget) {
 }
 
 void FormField::setObscured(bool obscured) {
+  if (obscured && !_iconNamedByTooltip) {
+    _iconNamedByTooltip = true;
+    _entry.property_secondary_icon_tooltip_text().signal_changed().connect(
+        [this] { nameSecondaryIconByTooltip(_entry); });
+  }
   _entry.set_visibility(!obscured);
   _entry.set_invisible_char(U'•');
   _entry.set_input_purpose(obscured ? Gtk::INPUT_PURPOSE_PASSWORD : Gtk::INPUT_PURPOSE_FREE_FORM);

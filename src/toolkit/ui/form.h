@@ -85,6 +85,7 @@ class FormField : public Gtk::Box {
   std::function<void(const std::string&)> _onChanged;
   bool _settingText = false;
   bool _secret = false;
+  bool _iconNamedByTooltip = false;
 };
 
 // Groups fields for one validate(). Holds no ownership: a field destroyed before

@@ -1,5 +1,7 @@
 #include "toolkit/ui/toolkit_locale.h"
 
+#include <libintl.h>
+
 #include <clocale>
 #include <cstdlib>
 
@@ -26,8 +28,9 @@ std::string languageOf(const std::string& canonicalTag) { return canonicalTag.su
 // GTK's own texts (tooltips, accessible descriptions, dialogs) come from its
 // gettext catalogue, which reads the process's message locale, not ours. The
 // LANGUAGE list picks the catalogue; gettext ignores it under the plain C
-// locale, so that one gives way to C.UTF-8; setting the message locale again
-// also drops the translations gettext has cached.
+// locale, so that one gives way to C.UTF-8. gettext keeps the translations it
+// found until the message catalogues are said to have changed: setting the
+// same message locale again does not say so, naming the text domain again does.
 void applyToGettext(std::string_view code) {
   std::string list(code);
   std::replace(list.begin(), list.end(), '-', '_');
@@ -42,6 +45,8 @@ void applyToGettext(std::string_view code) {
   std::string messages = current ? current : "C";
   if (messages == "C" || messages == "POSIX") messages = "C.UTF-8";
   if (!std::setlocale(LC_MESSAGES, messages.c_str())) std::setlocale(LC_MESSAGES, "");
+  const std::string domain = textdomain(nullptr);
+  textdomain(domain.c_str());
 }
 
 }  // namespace

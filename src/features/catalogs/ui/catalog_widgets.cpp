@@ -11,6 +11,7 @@
 #include "core/localization/ui/translate.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
 #include "toolkit/ui/data_text.h"
 
@@ -89,6 +90,15 @@ std::string codeBadge(const std::string& code) { return std::string(N_("Código"
 
 std::string startHint(std::string_view buttonLabel) {
   return std::string("Toque em ") + std::string(buttonLabel) + " para iniciar a consulta.";
+}
+
+LocalizedText& announcedTotal(const std::string& key, std::int64_t total) {
+  // The lookup translates "Total" and keeps the number.
+  auto* line = Gtk::make_managed<LocalizedText>(std::string(N_("Total")) + ": " + std::to_string(total),
+                                                LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium}});
+  line->set_name(key);
+  tk::setAccessibleRole(*line, ATK_ROLE_NOTIFICATION);
+  return *line;
 }
 
 void clearRows(Gtk::Box& rows) {

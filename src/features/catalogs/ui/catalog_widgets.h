@@ -3,6 +3,7 @@
 // label, a text button, the progress indicator and one item panel (a row of
 // badges over the description).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ std::string codeBadge(const std::string& code);
 // "Toque em " + the button label + " para iniciar a consulta.", a source text
 // the lookup translates with the label inside.
 std::string startHint(std::string_view buttonLabel);
+// "Total: N" as a result line named `key` that assistive technology announces
+// when it appears, as it announces errors.
+LocalizedText& announcedTotal(const std::string& key, std::int64_t total);
 // Empties a box of rebuilt rows.
 void clearRows(Gtk::Box& rows);
 

@@ -256,8 +256,7 @@ void ManualCatalogPage::fillLer(const ParsedDataset& dataset) {
   auto* facts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   const std::vector<std::string> classes{tk::css::kBodyMedium};
   facts->pack_start(bodyText("catalog_page", labelled(N_("Página"), pagination.page()), classes), Gtk::PACK_SHRINK);
-  facts->pack_start(announced(bodyText("catalog_total", labelled(N_("Total"), pagination.totalRecords()), classes)),
-                    Gtk::PACK_SHRINK);
+  facts->pack_start(announcedTotal("catalog_total", pagination.totalRecords()), Gtk::PACK_SHRINK);
   facts->pack_start(
       bodyText("catalog_page_size", labelled(N_("Registos por página"), pagination.pageSize()), classes),
       Gtk::PACK_SHRINK);
@@ -276,6 +275,9 @@ void ManualCatalogPage::fillLer(const ParsedDataset& dataset) {
 void ManualCatalogPage::fillOperations(const ParsedDataset& dataset) {
   if (dataset.operations().empty()) {
     _result->pack_start(announced(bodyText("catalog_empty", N_("Não foram encontradas operações."), {tk::css::kBodyMedium})),
+                        Gtk::PACK_SHRINK);
+  } else {
+    _result->pack_start(announcedTotal("catalog_total", static_cast<std::int64_t>(dataset.operations().size())),
                         Gtk::PACK_SHRINK);
   }
   for (const RecyclingOperation& operation : dataset.operations()) {
@@ -305,6 +307,9 @@ void ManualCatalogPage::fillGroupsAndFlows(const ParsedDataset& dataset) {
     _result->pack_start(heading, Gtk::PACK_SHRINK);
     if (section.items.empty()) {
       _result->pack_start(announced(bodyText(std::string(section.key) + "_empty", section.emptyText, {tk::css::kBodyMedium})),
+                          Gtk::PACK_SHRINK);
+    } else {
+      _result->pack_start(announcedTotal(std::string(section.key) + "_total", static_cast<std::int64_t>(section.items.size())),
                           Gtk::PACK_SHRINK);
     }
     for (const CatalogItem& entry : section.items) {

@@ -130,6 +130,8 @@ void StatesCatalogPage::rebuildList() {
   _shown = std::move(wanted);
   clearRows(*_list);
   if (!_shown) return;
+  if (!_shown->empty())
+    _list->pack_start(announcedTotal("states_total", static_cast<std::int64_t>(_shown->size())), Gtk::PACK_SHRINK);
   for (const RecyclingState& recyclingState : *_shown) {
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);
     content->pack_start(itemTitle(recyclingState.description()), Gtk::PACK_SHRINK);

@@ -41,6 +41,18 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
   return false;
 }
 
+// The result line `key` says "Total: N" for the N rows named `prefix`* beside
+// it, and assistive technology announces it when it appears.
+void expectAnnouncedTotal(const std::string& key, Gtk::Container& rows, const std::string& prefix) {
+  int count = 0;
+  for (Gtk::Widget* child : rows.get_children())
+    if (child->get_name().rfind(prefix, 0) == 0) ++count;
+  EXPECT_GT(count, 0) << prefix;
+  EXPECT_EQ(widgetText(key), "Total: " + std::to_string(count));
+  EXPECT_TRUE(isShown(key));
+  EXPECT_EQ(atk_object_get_role(requireWidget(key).get_accessible()->gobj()), ATK_ROLE_NOTIFICATION) << key;
+}
+
 // The top of a control in its window (compared between siblings), once laid out.
 int topOf(const std::string& key) {
   Gtk::Widget& widget = requireWidget(key);
@@ -114,6 +126,7 @@ TEST_F(CatalogsGuiTest, FixedTablesOpenEveryCatalogWithoutAChosenContext) {
     someFinal = someFinal || (contains(texts, "Aberto: Não") && contains(texts, "Final: Sim"));
   }
   EXPECT_TRUE(someFinal);
+  expectAnnouncedTotal("states_total", dynamic_cast<Gtk::Container&>(requireWidget("states_list")), "state_");
   back("/catalogs");
 
   open("operations_catalog", "/catalogs/operations");
@@ -124,6 +137,7 @@ TEST_F(CatalogsGuiTest, FixedTablesOpenEveryCatalogWithoutAChosenContext) {
   EXPECT_TRUE(contains(textsOf("operation_R1"), "Código: R1"));
   EXPECT_EQ(widgetText("load_catalog"), "Atualizar");
   EXPECT_FALSE(isShown("catalog_search")) << "only the LER codes are searched";
+  expectAnnouncedTotal("catalog_total", *requireWidget("operation_R1").get_parent(), "operation_");
   back("/catalogs");
 
   open("groups_flows_catalog", "/catalogs/groups-flows");
@@ -136,6 +150,8 @@ TEST_F(CatalogsGuiTest, FixedTablesOpenEveryCatalogWithoutAChosenContext) {
   EXPECT_TRUE(contains(textsOf("flow_OU"), "Tipo: Fluxo"));
   EXPECT_TRUE(contains(textsOf("group_RU"), "Tipo: Grupo"));
   EXPECT_FALSE(isShown("groups_empty"));
+  expectAnnouncedTotal("groups_total", *requireWidget("group_RU").get_parent(), "group_");
+  expectAnnouncedTotal("flows_total", *requireWidget("flow_OU").get_parent(), "flow_");
   back("/catalogs");
 
   open("ler_catalog", "/catalogs/ler");

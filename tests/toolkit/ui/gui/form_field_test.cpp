@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include "toolkit/core/gobject_ptr.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/form.h"
 #include "toolkit/ui/testing/run_until.h"
@@ -123,6 +124,19 @@ TEST_F(FormTest, FieldsDestroyedBeforeTheFormAreDropped) {
   delete _host;  // destroys the widget and takes it out of its box
   _port->setText("9100");
   EXPECT_TRUE(_form.validate());
+}
+
+TEST_F(FormTest, AnIconOfAnObscuredFieldIsNamedByWhatItMeans) {
+  // GTK's Caps Lock warning on a password field: an icon file name and a
+  // tooltip in the interface language. A screen reader reads the tooltip.
+  _host->setObscured(true);
+  Gtk::Entry& entry = _host->entry();
+  entry.set_icon_from_icon_name("caps-lock-symbolic", Gtk::ENTRY_ICON_SECONDARY);
+  entry.set_icon_tooltip_text("Feststelltaste ist aktiviert", Gtk::ENTRY_ICON_SECONDARY);
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(entry.gobj()));
+  ASSERT_EQ(atk_object_get_n_accessible_children(accessible), 1);
+  const auto icon = GObjectPtr<AtkObject>::adopt(atk_object_ref_accessible_child(accessible, 0));
+  EXPECT_STREQ(atk_object_get_name(icon.get()), "Feststelltaste ist aktiviert");
 }
 
 }  // namespace

@@ -149,5 +149,20 @@ TEST_F(MenuTest, TextFieldContextMenuFollowsTheToolkitLocale) {
   }
 }
 
+TEST_F(MenuTest, GtkTextsAlreadyOnScreenFollowTheToolkitLocale) {
+  installTextContextMenus();
+  Gtk::Spinner spinner;
+  _window.remove();
+  _window.add(spinner);
+  _window.show_all();
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(spinner.gobj()));
+  for (const auto& [locale, description] :
+       {std::tuple{"de", "Ermöglicht die visuelle Darstellung des Fortschritts"},
+        std::tuple{"fr", "Fournit une indication visuelle d’une progression"}}) {
+    setLocale(locale);
+    EXPECT_STREQ(atk_object_get_description(accessible), description) << locale;
+  }
+}
+
 }  // namespace
 }  // namespace vdl::tk
