@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/navigation/route_names.h"
 #include "app/catalog_routes.h"
 #include "app/guarded_page.h"
 #include "app/guide_routes.h"
@@ -37,13 +38,6 @@ bool isClosedName(std::string_view name) {
   return false;
 }
 
-// A route whose page only redirects.
-tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteContext& context, RouteRedirect redirect) {
-  return tk::Route::create(settings, [sessions = context.sessions, redirect](tk::Route&) {
-    return std::make_unique<GuardedPage>(sessions, [redirect] { return std::optional(redirect); }, nullptr);
-  });
-}
-
 // A new Mob client over the store at each call; a missing or invalid endpoint
 // fails inside the controller that asks for the client.
 AuthorizedContextController::ClientFactory mobClientFactory(const AppRouteContext& context) {
@@ -64,7 +58,7 @@ tk::RoutePtr authorizedContextRoute(const tk::RouteSettings& settings, const App
     return std::make_unique<GuardedPage>(
         sessions,
         [sessions]() -> std::optional<RouteRedirect> {
-          if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+          if (!sessions->isSignedIn()) return RouteRedirect{route_names::kLogin, std::nullopt};
           return std::nullopt;
         },
         [controller, logout = logoutAction(context), autoLoad] {
@@ -78,23 +72,21 @@ tk::RoutePtr profileRoute(const tk::RouteSettings& settings, const AppRouteConte
   return tk::Route::create(settings, [context, profile](tk::Route&) {
     const auto sessions = context.sessions;
     const auto guard = [sessions, profile]() -> std::optional<RouteRedirect> {
-      if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+      if (!sessions->isSignedIn()) return RouteRedirect{route_names::kLogin, std::nullopt};
       const AuthorizedContextPtr& chosen = sessions->selectedOperationalContext();
       if (hasSelectedOperationalContext(*sessions) && chosen->profile() == profile) return std::nullopt;
-      if (profile == AuthorizedProfile::producer) return RouteRedirect{"/authorization/contexts", std::nullopt};
-      return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+      if (profile == AuthorizedProfile::producer) return RouteRedirect{route_names::kAuthorizedContexts, std::nullopt};
+      return RouteRedirect{route_names::kAuthorizedContexts, AuthorizedEntry::manualRecovery};
     };
     const auto build = [context, profile] {
       ProfileDashboardPage::Options options;
       options.title = profileStyle(profile).title;
       options.onLogout = logoutAction(context);
-      options.producerHome = profile == AuthorizedProfile::producer;
-      options.recipientHome = profile == AuthorizedProfile::recipient;
-      options.managerHome = profile == AuthorizedProfile::transporter;
+      options.profile = profile;
       options.onSwitchContext = [sessions = context.sessions](Gtk::Widget& page) {
         tk::Navigator* navigator = tk::Navigator::maybeOf(page);
         sessions->clearAuthorization();
-        if (navigator) (void)navigator->pushReplacementNamed("/authorization/contexts");
+        if (navigator) (void)navigator->pushReplacementNamed(route_names::kAuthorizedContexts);
       };
       return std::make_unique<ProfileDashboardPage>(std::move(options));
     };
@@ -110,20 +102,20 @@ PageAction logoutAction(const AppRouteContext& context) {
     tk::Navigator* navigator = tk::Navigator::maybeOf(page);
     sessions->clear();
     diagnostic->clear();
-    if (navigator) (void)navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+    if (navigator) (void)navigator->pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
   };
 }
 
 tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRouteContext& context) {
   const std::string& name = settings.name;
   if (isClosedName(name)) {
-    if (!context.sessions->selectedCompany()) return redirectRoute(settings, context, {"/", std::nullopt});
-    return redirectRoute(settings, context, {"/authorization/contexts", std::nullopt});
+    if (!context.sessions->selectedCompany()) return redirectRoute(settings, context.sessions, {route_names::kLogin, std::nullopt});
+    return redirectRoute(settings, context.sessions, {route_names::kAuthorizedContexts, std::nullopt});
   }
-  if ((name == "/authorization/contexts" || catalog_routes::isCatalogName(name)) && !context.sessions->isSignedIn())
-    return redirectRoute(settings, context, {"/", std::nullopt});
+  if ((name == route_names::kAuthorizedContexts || catalog_routes::isCatalogName(name)) && !context.sessions->isSignedIn())
+    return redirectRoute(settings, context.sessions, {route_names::kLogin, std::nullopt});
 
-  if (name == "/") {
+  if (name == route_names::kLogin) {
     // Back at the login the chosen operational context is dropped; company and session stay.
     context.sessions->clearAuthorization();
     const auto* failure = std::any_cast<AuthFailureKind>(&settings.arguments);
@@ -132,16 +124,16 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
       return std::make_unique<LoginPage>(context.repository, initialFailure, context.diagnostic);
     });
   }
-  if (name == "/companies") {
+  if (name == route_names::kCompanies) {
     const auto* companies = std::any_cast<std::vector<AccessContextPtr>>(&settings.arguments);
     if (!companies) return unknown(settings);
     return tk::Route::create(settings, [context, list = *companies](tk::Route&) {
       return std::make_unique<CompanySelectionPage>(list, context.sessions, context.diagnostic);
     });
   }
-  if (name == "/settings")
+  if (name == route_names::kSettings)
     return tk::Route::create(settings, [](tk::Route&) { return std::make_unique<SettingsPage>(); });
-  if (name == "/companies/switch") {
+  if (name == route_names::kCompanySwitch) {
     // The validation operation travels with the request: the menu takes it from its scope.
     using Validate = std::shared_ptr<const AppSessionScope::ValidateCompany>;
     const auto* validate = std::any_cast<Validate>(&settings.arguments);
@@ -150,15 +142,13 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
     });
   }
   // Guide list gate, then the guide detail names (which claim their selection) and the lists.
-  if (const auto profile = guideListProfile(name)) {
-    if (auto redirect = guideListGate(*context.sessions, *profile)) return redirectRoute(settings, context, *redirect);
+  if (const auto profile = route_names::profileOfGuideList(name)) {
+    if (auto redirect = guideListGate(*context.sessions, *profile)) return redirectRoute(settings, context.sessions, *redirect);
     return guideListRoute(settings, context, *profile);
   }
-  if (const auto profile = guideDetailProfile(name)) return guideDetailRoute(settings, context, *profile);
-  if (name == "/producer") return profileRoute(settings, context, AuthorizedProfile::producer);
-  if (name == "/transporter/manager") return profileRoute(settings, context, AuthorizedProfile::transporter);
-  if (name == "/recipient") return profileRoute(settings, context, AuthorizedProfile::recipient);
-  if (name == "/authorization/contexts") return authorizedContextRoute(settings, context);
+  if (const auto profile = route_names::profileOfGuideDetail(name)) return guideDetailRoute(settings, context, *profile);
+  if (const auto profile = route_names::profileOfHome(name)) return profileRoute(settings, context, *profile);
+  if (name == route_names::kAuthorizedContexts) return authorizedContextRoute(settings, context);
   if (catalog_routes::isCatalogName(name))
     return catalog_routes::generate(settings, context, mobClientFactory(context), logoutAction(context));
   // The guide and catalog rows are added with their screens; until then their
@@ -171,10 +161,10 @@ tk::RoutePtr AppRoutes::unknown(const tk::RouteSettings& settings) {
 }
 
 std::string AppRoutes::guidesFor(const MemorySessionStore& store) {
-  if (store.activeTransporterManager()) return "/transporter/manager/guides";
+  if (store.activeTransporterManager()) return route_names::guideList(AuthorizedProfile::transporter);
   const AuthorizedContextPtr& chosen = store.selectedOperationalContext();
-  if (chosen && chosen->profile() == AuthorizedProfile::recipient) return "/recipient/guides";
-  return "/producer/guides";
+  if (chosen && chosen->profile() == AuthorizedProfile::recipient) return route_names::guideList(AuthorizedProfile::recipient);
+  return route_names::guideList(AuthorizedProfile::producer);
 }
 
 }  // namespace vdl

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "app/guarded_page.h"
 #include "features/catalogs/manual_catalog_controller.h"
 #include "features/catalogs/states_catalog_controller.h"
@@ -34,8 +35,8 @@ std::optional<RouteRedirect> scopeRedirect(const MemorySessionStore& store, cons
   const bool unchanged = selected && selected == company && store.selectedOperationalContext() == context &&
                          store.session() && store.session()->id() == selected->sessionId();
   if (unchanged) return std::nullopt;
-  if (!store.isSignedIn()) return RouteRedirect{"/", AuthorizedEntry::manualRecovery};
-  return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+  if (!store.isSignedIn()) return RouteRedirect{route_names::kLogin, AuthorizedEntry::manualRecovery};
+  return RouteRedirect{route_names::kAuthorizedContexts, AuthorizedEntry::manualRecovery};
 }
 
 // A route whose page is the catalog scope around the screen that `build` makes;

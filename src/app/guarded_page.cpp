@@ -49,4 +49,11 @@ void GuardedPage::evaluate() {
   redirectView->show();
 }
 
+tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, std::shared_ptr<MemorySessionStore> sessions,
+                           RouteRedirect redirect) {
+  return tk::Route::create(settings, [sessions = std::move(sessions), redirect](tk::Route&) {
+    return std::make_unique<GuardedPage>(sessions, [redirect] { return std::optional(redirect); }, nullptr);
+  });
+}
+
 }  // namespace vdl

@@ -13,6 +13,7 @@
 #include "features/authorization/authorized_context_controller.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/ui/page.h"
+#include "toolkit/ui/route.h"
 
 namespace vdl {
 
@@ -24,6 +25,10 @@ struct RouteRedirect {
   std::optional<AuthorizedEntry> entry;
   bool operator==(const RouteRedirect&) const = default;
 };
+
+// A route whose page only redirects.
+tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, std::shared_ptr<MemorySessionStore> sessions,
+                           RouteRedirect redirect);
 
 class GuardedPage : public tk::Page {
  public:

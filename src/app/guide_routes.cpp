@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "app/guarded_page.h"
 #include "core/soap/mob_client.h"
 #include "features/authorization/ui/authorization_redirect.h"
@@ -25,12 +26,6 @@ AccessConfiguration endpointOf(const AppRouteContext& context) {
 AuthorizedProfile contextProfile(const MemorySessionStore& store) {
   const AuthorizedContextPtr& chosen = store.selectedOperationalContext();
   return chosen ? chosen->profile() : AuthorizedProfile::producer;
-}
-
-tk::RoutePtr redirectRoute(const tk::RouteSettings& settings, const AppRouteContext& context, RouteRedirect redirect) {
-  return tk::Route::create(settings, [sessions = context.sessions, redirect](tk::Route&) {
-    return std::make_unique<GuardedPage>(sessions, [redirect] { return std::optional(redirect); }, nullptr);
-  });
 }
 
 // The body of a detail route: the detail page while its selection holds, else
@@ -84,31 +79,17 @@ class GuideDetailRouteHost : public tk::Page {
 
 }  // namespace
 
-std::optional<AuthorizedProfile> guideListProfile(std::string_view name) {
-  if (name == "/producer/guides") return AuthorizedProfile::producer;
-  if (name == "/recipient/guides") return AuthorizedProfile::recipient;
-  if (name == "/transporter/manager/guides") return AuthorizedProfile::transporter;
-  return std::nullopt;
-}
-
-std::optional<AuthorizedProfile> guideDetailProfile(std::string_view name) {
-  if (name == "/producer/guides/detail") return AuthorizedProfile::producer;
-  if (name == "/recipient/guides/detail") return AuthorizedProfile::recipient;
-  if (name == "/transporter/manager/guides/detail") return AuthorizedProfile::transporter;
-  return std::nullopt;
-}
-
 std::optional<RouteRedirect> guideListGate(const MemorySessionStore& store, AuthorizedProfile profile) {
-  if (!store.isSignedIn()) return RouteRedirect{"/", std::nullopt};
+  if (!store.isSignedIn()) return RouteRedirect{route_names::kLogin, std::nullopt};
   if (!GuideRepository::hasSelectedOperationalContext(store) || contextProfile(store) != profile)
-    return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+    return RouteRedirect{route_names::kAuthorizedContexts, AuthorizedEntry::manualRecovery};
   return std::nullopt;
 }
 
 RouteRedirect guideDetailRedirect(const MemorySessionStore& store) {
-  if (!store.isSignedIn()) return {"/", std::nullopt};
+  if (!store.isSignedIn()) return {route_names::kLogin, std::nullopt};
   if (GuideRepository::hasSelectedOperationalContext(store)) return {AppRoutes::guidesFor(store), std::nullopt};
-  return {"/authorization/contexts", AuthorizedEntry::manualRecovery};
+  return {route_names::kAuthorizedContexts, AuthorizedEntry::manualRecovery};
 }
 
 tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteContext& context,
@@ -125,9 +106,9 @@ tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteCon
       std::move(states));
   return tk::Route::create(settings, [sessions, controller, profile, logout = logoutAction(context)](tk::Route&) {
     const auto guard = [sessions, controller, profile]() -> std::optional<RouteRedirect> {
-      if (!sessions->isSignedIn()) return RouteRedirect{"/", std::nullopt};
+      if (!sessions->isSignedIn()) return RouteRedirect{route_names::kLogin, std::nullopt};
       if (!controller->valid() || contextProfile(*sessions) != profile)
-        return RouteRedirect{"/authorization/contexts", AuthorizedEntry::manualRecovery};
+        return RouteRedirect{route_names::kAuthorizedContexts, AuthorizedEntry::manualRecovery};
       return std::nullopt;
     };
     auto page = std::make_unique<GuardedPage>(sessions, guard,
@@ -146,7 +127,7 @@ tk::RoutePtr guideDetailRoute(const tk::RouteSettings& settings, const AppRouteC
   const GuideDetailSelectionPtr selection = argument ? *argument : nullptr;
   const auto list = selection ? selection->listController() : nullptr;
   const bool sameProfile = list && list->boundContext() && list->boundContext()->profile() == profile;
-  if (!sameProfile || !selection->claim(*sessions)) return redirectRoute(settings, context, guideDetailRedirect(*sessions));
+  if (!sameProfile || !selection->claim(*sessions)) return redirectRoute(settings, context.sessions, guideDetailRedirect(*sessions));
 
   const AccessConfiguration endpoint = endpointOf(context);
   const auto timeout = context.exchangeTimeout;

@@ -15,11 +15,6 @@ namespace vdl {
 
 struct RouteRedirect;
 
-// The profile of a guide list name ("/producer/guides", ...), else none.
-std::optional<AuthorizedProfile> guideListProfile(std::string_view name);
-// The profile of a guide detail name ("/producer/guides/detail", ...), else none.
-std::optional<AuthorizedProfile> guideDetailProfile(std::string_view name);
-
 // Where a guide list name sends the user instead of its page, or none.
 std::optional<RouteRedirect> guideListGate(const MemorySessionStore& store, AuthorizedProfile profile);
 // Where a guide detail goes when its selection cannot be shown.

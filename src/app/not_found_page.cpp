@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/localized_text.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/navigator.h"
@@ -34,7 +35,7 @@ NotFoundPage::NotFoundPage() {
   home->get_style_context()->add_class(tk::css::kFilledButton);
   home->add(*Gtk::make_managed<LocalizedText>(N_("Voltar ao início"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
   home->signal_clicked().connect([this] {
-    auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+    auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
     (void)done;  // the new route is shown at once; its result is not awaited
   });
   column->pack_start(*home, Gtk::PACK_SHRINK);

@@ -6,6 +6,8 @@
 #include <gtkmm/window.h>
 
 #include "app/shortcuts_window.h"
+#include "toolkit/core/scoped_connection.h"
+#include "toolkit/ui/toplevel_tracker.h"
 
 namespace vdl {
 
@@ -47,35 +49,23 @@ std::optional<StandardKey> standardKeyOf(unsigned keyval, unsigned state) {
 struct StandardKeys::Impl {
   Gtk::Widget& root;
   Gtk::Window* window = nullptr;
-  sigc::connection hierarchyConnection;
-  sigc::connection keyConnection;
   std::unique_ptr<ShortcutsWindow> shortcuts;
-  sigc::connection releaseSource;
+  tk::ScopedConnection releaseSource;
+  // Last: its first look at the window may already use the members above.
+  tk::ToplevelTracker toplevel{root, [this](Gtk::Window* now, tk::ToplevelTracker& tracker) { trackWindow(now, tracker); }};
 
-  explicit Impl(Gtk::Widget& widget) : root(widget) {
-    hierarchyConnection = root.signal_hierarchy_changed().connect([this](Gtk::Widget*) { trackWindow(); });
-    trackWindow();
-  }
+  explicit Impl(Gtk::Widget& widget) : root(widget) {}
 
-  ~Impl() {
-    hierarchyConnection.disconnect();
-    keyConnection.disconnect();
-    releaseSource.disconnect();
-  }
-
-  void trackWindow() {
-    auto* toplevel = dynamic_cast<Gtk::Window*>(root.get_toplevel());
-    if (toplevel == window) return;
-    keyConnection.disconnect();
-    window = toplevel;
+  void trackWindow(Gtk::Window* toplevelWindow, tk::ToplevelTracker& tracker) {
+    window = toplevelWindow;
     if (!window) return;
     window->add_events(Gdk::KEY_PRESS_MASK);
-    keyConnection = window->signal_key_press_event().connect(
+    tracker.keep(window->signal_key_press_event().connect(
         [this](GdkEventKey* event) {
           const auto key = standardKeyOf(event->keyval, event->state);
           return key && handle(*key);
         },
-        false);
+        false));
   }
 
   bool handle(StandardKey key) {

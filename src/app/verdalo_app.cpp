@@ -1,5 +1,6 @@
 #include "app/verdalo_app.h"
 
+#include "core/navigation/route_names.h"
 #include "app/theme/app_theme.h"
 #include "core/localization/app_language.h"
 #include "features/auth/auth_repository_factory.h"
@@ -36,7 +37,7 @@ VerdaloApp::VerdaloApp(tk::AppHost& host, AuthModeConfiguration configuration,
   _settingsSubscription = tk::ListenerSubscription(SettingsController::instance(), [this] { applySettings(); });
 
   tk::Navigator::Options options;
-  options.initialRoute = "/";
+  options.initialRoute = route_names::kLogin;
   const AppRouteContext routes{_repository, _diagnostic, _sessions, _configuration.accessConfiguration(),
                                exchangeTimeout};
   options.onGenerateRoute = [routes](const tk::RouteSettings& settings) { return AppRoutes::generate(settings, routes); };

@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/session/app_session_scope.h"
@@ -23,17 +24,17 @@ AccessContextPtr selectedCompany(const AppSessionScope* scope) {
 tk::Task<void> act(Gtk::Widget* anchor, tk::Lifetime::Watch watch, std::string value) {
   tk::Navigator* navigator = tk::Navigator::maybeOf(*anchor);
   if (!navigator) co_return;
-  if (value == kSettingsEntry) co_await navigator->pushNamed("/settings");
+  if (value == kSettingsEntry) co_await navigator->pushNamed(route_names::kSettings);
   if (watch.ended() || !anchor->get_mapped()) co_return;
   // Read again after the wait: the page around the button may have changed it.
   const AppSessionScope* scope = AppSessionScope::maybeOf(*anchor);
   if (!scope || !scope->sessions) co_return;
   if (value == kCompanyEntry) {
-    co_await navigator->pushNamed("/companies/switch", scope->validateCompany);
+    co_await navigator->pushNamed(route_names::kCompanySwitch, scope->validateCompany);
   } else if (value == kLogoutEntry) {
     scope->sessions->clear();
     if (watch.ended() || !anchor->get_mapped()) co_return;
-    auto done = navigator->pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+    auto done = navigator->pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
     (void)done;
   }
 }

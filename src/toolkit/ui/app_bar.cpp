@@ -5,6 +5,7 @@
 #include <gtkmm/label.h>
 
 #include "toolkit/core/listenable.h"
+#include "toolkit/core/scoped_connection.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/navigator.h"
@@ -22,7 +23,7 @@ struct AppBar::State {
   bool implyLeading = true;
   ListenerSubscription navigatorSubscription;
   Navigator* navigator = nullptr;
-  sigc::connection hierarchy;
+  ScopedConnection hierarchy;
 };
 
 AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_unique<State>()) {
@@ -73,10 +74,8 @@ AppBar::AppBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), _state(std::make_un
   });
 }
 
-AppBar::~AppBar() {
-  // GTK unparents the bar after this body ran; the handler must not see it.
-  _state->hierarchy.disconnect();
-}
+// GTK unparents the bar after this body ran; the handler must not see it.
+AppBar::~AppBar() { _state->hierarchy.disconnect(); }
 
 void AppBar::updateBack() {
   const Route* route = Route::of(*this);

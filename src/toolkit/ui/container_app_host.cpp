@@ -4,6 +4,9 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <optional>
+
+#include "toolkit/ui/toplevel_tracker.h"
 
 namespace vdl::tk {
 
@@ -30,53 +33,32 @@ struct ContainerAppHost::Impl {
   AppLifecycleState state = AppLifecycleState::hidden;
   bool detached = false;
   Gtk::Window* window = nullptr;
-  std::vector<sigc::connection> windowConnections;
-  sigc::connection hierarchyConnection;
+  std::optional<ToplevelTracker> toplevel;  // none once detached
 
   Impl(Gtk::Container& c, std::vector<std::string> args) : container(c), arguments(std::move(args)) {
-    hierarchyConnection = container.signal_hierarchy_changed().connect([this](Gtk::Widget*) { trackWindow(); });
-    trackWindow();
-  }
-
-  ~Impl() {
-    hierarchyConnection.disconnect();
-    untrackWindow();
-  }
-
-  void untrackWindow() {
-    for (auto& connection : windowConnections) connection.disconnect();
-    windowConnections.clear();
-    window = nullptr;
+    toplevel.emplace(container, [this](Gtk::Window* now, ToplevelTracker& tracker) { trackWindow(now, tracker); });
+    update();
   }
 
   // Follows the container's toplevel window: its mapping, minimising and focus
   // decide the lifecycle state.
-  void trackWindow() {
-    auto* toplevel = dynamic_cast<Gtk::Window*>(container.get_toplevel());
-    if (toplevel == window) return;
-    untrackWindow();
-    window = toplevel;
+  void trackWindow(Gtk::Window* toplevelWindow, ToplevelTracker& tracker) {
+    window = toplevelWindow;
     if (window) {
-      windowConnections.push_back(window->signal_map_event().connect(
-          [this](GdkEventAny*) {
+      const auto changed = [this](GdkEventAny*) -> bool {
+        update();
+        return false;
+      };
+      tracker.keep(window->signal_map_event().connect(changed, false));
+      tracker.keep(window->signal_unmap_event().connect(changed, false));
+      tracker.keep(window->signal_window_state_event().connect(
+          [this](GdkEventWindowState*) -> bool {
             update();
             return false;
           },
           false));
-      windowConnections.push_back(window->signal_unmap_event().connect(
-          [this](GdkEventAny*) {
-            update();
-            return false;
-          },
-          false));
-      windowConnections.push_back(window->signal_window_state_event().connect(
-          [this](GdkEventWindowState*) {
-            update();
-            return false;
-          },
-          false));
-      windowConnections.push_back(window->property_is_active().signal_changed().connect([this] { update(); }));
-      windowConnections.push_back(window->signal_unmap().connect([this] { update(); }));
+      tracker.keep(window->property_is_active().signal_changed().connect([this] { update(); }));
+      tracker.keep(window->signal_unmap().connect([this] { update(); }));
     }
     update();
   }
@@ -150,7 +132,8 @@ void ContainerAppHost::detach() {
   _impl->detached = true;
   _impl->setState(AppLifecycleState::detached);
   _impl->removeRoot();
-  _impl->untrackWindow();
+  _impl->toplevel.reset();
+  _impl->window = nullptr;
 }
 
 bool ContainerAppHost::detached() const { return _impl->detached; }

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include <glib.h>
-#include <sigc++/connection.h>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/core/scoped_connection.h"
 
 namespace Gtk {
 class Widget;
@@ -48,7 +48,7 @@ class FocusRecovery {
 
   std::function<Gtk::Widget*()> _currentBody;
   Gtk::Window* _window = nullptr;
-  sigc::connection _setFocus;
+  ScopedConnection _setFocus;
   gpointer _last = nullptr;     // weak: the control that had focus last
   gpointer _dropped = nullptr;  // weak: the control whose focus was dropped
   gulong _droppedStateHandler = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "toolkit/core/gobject_ptr.h"
+#include "toolkit/core/scoped_connection.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
@@ -27,7 +28,7 @@ struct OpenMenu {
   Choice chosen;
   SourceId finishing;
   bool finishScheduled = false;
-  sigc::connection anchorGone;
+  ScopedConnection anchorGone;
 };
 
 OpenMenu* gCurrent = nullptr;

@@ -6,6 +6,7 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "toolkit/core/gobject_ptr.h"
@@ -18,6 +19,7 @@
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/page_change_guard.h"
 #include "toolkit/ui/scaffold.h"
+#include "toolkit/ui/toplevel_tracker.h"
 #include "toolkit/ui/widget_ancestry.h"
 
 namespace vdl::tk {
@@ -67,12 +69,9 @@ struct Navigator::Impl {
   SourceId focusSource;
   Lifetime lifetime;
   Gtk::Window* window = nullptr;
-  sigc::connection keyConnection;
-  sigc::connection keyReleaseConnection;
-  sigc::connection focusOutConnection;
-  sigc::connection buttonConnection;
   std::unique_ptr<detail::PageChangeGuard> inputGuard;
   FocusRecovery focusRecovery{[this] { return currentBody(); }};
+  std::optional<ToplevelTracker> toplevel;  // none once torn down
 
   Impl(Navigator& navigator, Options opts) : self(navigator), options(std::move(opts)) {
     overlay.set_name("vdl_navigator");
@@ -88,13 +87,14 @@ struct Navigator::Impl {
     MessageHost::attach(overlay);
     inputGuard = std::make_unique<detail::PageChangeGuard>(overlay);
     g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, &self);
-    overlay.signal_hierarchy_changed().connect([this](Gtk::Widget*) { trackWindow(); });
+    toplevel.emplace(overlay, [this](Gtk::Window* now, ToplevelTracker& tracker) { trackWindow(now, tracker); });
   }
 
   ~Impl() {
     // A back action resumed by the teardown below finds the navigator gone.
     lifetime.end();
-    disconnectWindow();
+    toplevel.reset();
+    focusRecovery.attach(nullptr);
     g_object_set_data(G_OBJECT(overlay.gobj()), detail::kNavigatorKey, nullptr);
     // Tear down from the top: pages leave, pending pushes complete empty.
     while (!entries.empty()) {
@@ -109,42 +109,31 @@ struct Navigator::Impl {
 
   // The back keys and the mouse's back button count in the whole window, after
   // the focused control had its chance.
-  void trackWindow() {
-    auto* toplevel = dynamic_cast<Gtk::Window*>(overlay.get_toplevel());
-    if (toplevel == window) return;
-    disconnectWindow();
-    window = toplevel;
+  void trackWindow(Gtk::Window* toplevelWindow, ToplevelTracker& tracker) {
+    window = toplevelWindow;
     focusRecovery.attach(window);
     if (!window) return;
     window->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
-    keyConnection = window->signal_key_press_event().connect(
+    tracker.keep(window->signal_key_press_event().connect(
         [this](GdkEventKey* event) {
           if (inputGuard->keyPressed(*event, window->get_focus())) return true;
           return isBackKey(*event) && backAction();
         },
-        false);
-    keyReleaseConnection = window->signal_key_release_event().connect(
-        [this](GdkEventKey* event) { return inputGuard->keyReleased(*event); }, false);
-    focusOutConnection = window->signal_focus_out_event().connect(
+        false));
+    tracker.keep(window->signal_key_release_event().connect(
+        [this](GdkEventKey* event) { return inputGuard->keyReleased(*event); }, false));
+    tracker.keep(window->signal_focus_out_event().connect(
         [this](GdkEventFocus*) {
           // Releases are not seen while the window is not focused.
           inputGuard->forgetKeys();
           return false;
         },
-        false);
-    buttonConnection = window->signal_button_press_event().connect(
+        false));
+    tracker.keep(window->signal_button_press_event().connect(
         [this](GdkEventButton* event) {
           return event->type == GDK_BUTTON_PRESS && event->button == kMouseBackButton && backAction();
         },
-        false);
-  }
-
-  void disconnectWindow() {
-    focusRecovery.attach(nullptr);
-    keyConnection.disconnect();
-    keyReleaseConnection.disconnect();
-    focusOutConnection.disconnect();
-    buttonConnection.disconnect();
+        false));
   }
 
   // The body of the page shown (the page itself when it has no scaffold).

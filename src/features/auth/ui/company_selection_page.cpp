@@ -4,6 +4,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/widgets/provisional_logo.h"
 #include "features/session/auth_diagnostic.h"
@@ -95,7 +96,7 @@ void CompanySelectionPage::select(const AccessContextPtr& company) {
   if (hasLeft()) return;
   _diagnostic->finish();
   *_moved = true;
-  auto done = tk::Navigator::of(*this).pushReplacementNamed("/authorization/contexts");
+  auto done = tk::Navigator::of(*this).pushReplacementNamed(route_names::kAuthorizedContexts);
   (void)done;
 }
 
@@ -106,7 +107,7 @@ void CompanySelectionPage::cancel() {
   _diagnostic->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
                       AuthDiagnosticCode::contextCancelled);
   _diagnostic->finish();
-  auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+  auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
   (void)done;
 }
 

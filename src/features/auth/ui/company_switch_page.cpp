@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/current_language.h"
 #include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
@@ -160,7 +161,7 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, AccessContextP
     switch (*outcome) {
       case CompanySwitchOutcome::signedOut: {
         // The login says why the user is back there.
-        auto done = navigator.pushNamedAndRemoveUntil("/", tk::Navigator::removeAll(), AuthFailureKind::sessionInvalid);
+        auto done = navigator.pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll(), AuthFailureKind::sessionInvalid);
         (void)done;
         break;
       }
@@ -172,7 +173,7 @@ tk::Task<void> CompanySwitchPage::select(CompanySwitchPage* page, AccessContextP
                         kRestoredMessageDuration);
         [[fallthrough]];
       case CompanySwitchOutcome::switched: {
-        auto done = navigator.pushNamedAndRemoveUntil("/authorization/contexts", tk::Navigator::removeAll());
+        auto done = navigator.pushNamedAndRemoveUntil(route_names::kAuthorizedContexts, tk::Navigator::removeAll());
         (void)done;
         break;
       }

@@ -10,6 +10,7 @@
 #include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
+#include "core/navigation/route_names.h"
 #include "build_config.h"
 #include "core/localization/ui/language_menu_button.h"
 #include "core/localization/ui/localized_text.h"
@@ -56,7 +57,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _settings->get_style_context()->add_class(tk::css::kIconButton);
   _settings->set_image_from_icon_name("emblem-system-symbolic", Gtk::ICON_SIZE_BUTTON);
   _settings->signal_clicked().connect([this] {
-    auto done = tk::Navigator::of(*this).pushNamed("/settings");
+    auto done = tk::Navigator::of(*this).pushNamed(route_names::kSettings);
     (void)done;  // the login page stays as it was underneath
   });
   scaffold->appBar().addAction(*_settings);
@@ -244,10 +245,10 @@ tk::Task<void> LoginPage::submit(LoginPage* page) {
   auto& navigator = tk::Navigator::of(*page);
   const auto& contexts = result->accessResult() ? result->accessResult()->contexts() : std::vector<AccessContextPtr>{};
   if (contexts.size() < 2) {
-    auto done = navigator.pushReplacementNamed("/authorization/contexts");
+    auto done = navigator.pushReplacementNamed(route_names::kAuthorizedContexts);
     (void)done;
   } else {
-    auto done = navigator.pushReplacementNamed("/companies", contexts);
+    auto done = navigator.pushReplacementNamed(route_names::kCompanies, contexts);
     (void)done;
   }
 }

@@ -5,6 +5,7 @@
 #include <any>
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/accessible_text.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/navigator.h"
@@ -36,7 +37,7 @@ tk::Task<void> AuthorizationRedirect::redirectWhenCurrent() {
     if (!route->isCurrent()) continue;
     tk::Navigator& navigator = *route->navigator();
     if (_target == "/") {
-      (void)navigator.pushNamedAndRemoveUntil("/", tk::Navigator::removeAll());
+      (void)navigator.pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
     } else {
       (void)navigator.pushReplacementNamed(_target, _entry ? std::any(*_entry) : std::any());
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/accessible_text.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
@@ -36,9 +37,9 @@ constexpr int kContentWidth = 720;
 
 // The home of the chosen context's profile.
 std::string homeRouteFor(const AuthorizedContext& context) {
-  if (context.isTransporterManager()) return "/transporter/manager";
-  if (context.profile() == AuthorizedProfile::recipient) return "/recipient";
-  return "/producer";
+  if (context.isTransporterManager()) return route_names::profileHome(AuthorizedProfile::transporter);
+  if (context.profile() == AuthorizedProfile::recipient) return route_names::profileHome(AuthorizedProfile::recipient);
+  return route_names::profileHome(AuthorizedProfile::producer);
 }
 
 // The source text with its number in place of "{value}"; the translation

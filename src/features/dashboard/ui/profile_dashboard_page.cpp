@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
 #include "features/authorization/authorized_context.h"
@@ -78,9 +79,7 @@ void ProfileDashboardPage::switchContext() {
 }
 
 void ProfileDashboardPage::rebuild() {
-  const AuthorizedProfile profile = _options.managerHome     ? AuthorizedProfile::transporter
-                                    : _options.recipientHome ? AuthorizedProfile::recipient
-                                                             : AuthorizedProfile::producer;
+  const AuthorizedProfile profile = _options.profile;
   const ProfileStyle& style = profileStyle(profile);
   const tk::Color accent = activeProfileAccent(profile);
 
@@ -140,9 +139,7 @@ void ProfileDashboardPage::rebuild() {
   createGuide->set_name("create_guide");
   column->pack_start(*createGuide, Gtk::PACK_SHRINK);
 
-  const char* guides = _options.managerHome     ? "/transporter/manager/guides"
-                       : _options.recipientHome ? "/recipient/guides"
-                                                : "/producer/guides";
+  const char* guides = route_names::guideList(profile);
   auto* myGuides = Gtk::make_managed<ProfileMenuCard>(ProfileMenuCard::Options{
       .title = N_("Ver guias"),
       .icon = "x-office-document-symbolic",

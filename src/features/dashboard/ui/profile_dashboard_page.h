@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "features/authorization/authorized_context.h"
 #include "toolkit/ui/page.h"
 
 namespace vdl {
@@ -22,9 +23,7 @@ class ProfileDashboardPage : public tk::Page {
   struct Options {
     std::string title;  // source text of the title bar
     PageAction onLogout;
-    bool producerHome = false;
-    bool recipientHome = false;
-    bool managerHome = false;
+    AuthorizedProfile profile = AuthorizedProfile::producer;
     PageAction onSwitchContext;
   };
 

@@ -13,6 +13,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/navigation/route_names.h"
 #include "core/localization/ui/accessible_text.h"
 #include "core/localization/ui/localized_text.h"
 #include "core/localization/ui/translate.h"
@@ -57,9 +58,7 @@ const char* loadLabel(GuideListStatus status) {
 
 // The detail route of the profile the list serves.
 std::string detailRouteFor(const AuthorizedContextPtr& context) {
-  if (context && context->profile() == AuthorizedProfile::transporter) return "/transporter/manager/guides/detail";
-  if (context && context->profile() == AuthorizedProfile::recipient) return "/recipient/guides/detail";
-  return "/producer/guides/detail";
+  return route_names::guideDetail(context ? context->profile() : AuthorizedProfile::producer);
 }
 
 Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap = true) {
