@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/localization/ui/translate.h"
 #include "toolkit/core/theme_css.h"
@@ -78,13 +79,22 @@ ShortcutsWindow::ShortcutsWindow(Gtk::Window& parent) {
   grid->set_margin_bottom(24);
   grid->set_margin_start(24);
   grid->set_margin_end(24);
+  // GtkGrid lists its children last attached first, and assistive technology
+  // reads them in that list's order: the cells are attached from the last.
+  struct Cell {
+    Gtk::Label* label;
+    int column;
+    int row;
+    int width;
+  };
+  std::vector<Cell> cells;
   int row = 0;
   for (const Group& group : kGroups) {
     Gtk::Label& heading = label(tr(group.title), tk::css::kTitleSmall);
     heading.get_style_context()->add_class(tk::css::kBold);
     if (row > 0) heading.set_margin_top(12);
     tk::setAccessibleRole(heading, ATK_ROLE_HEADING);
-    grid->attach(heading, 0, row++, 2, 1);
+    cells.push_back({&heading, 0, row++, 2});
     for (const Shortcut& shortcut : group.shortcuts) {
       Gtk::Label& keys = label(keysLabel(shortcut.accelerator), tk::css::kBadge);
       keys.set_name(std::string("shortcut_") + shortcut.name + "_keys");
@@ -92,10 +102,12 @@ ShortcutsWindow::ShortcutsWindow(Gtk::Window& parent) {
       Gtk::Label& title = label(tr(shortcut.title), tk::css::kBodyMedium);
       title.set_name(std::string("shortcut_") + shortcut.name);
       title.set_hexpand(true);
-      grid->attach(keys, 0, row);
-      grid->attach(title, 1, row++);
+      cells.push_back({&keys, 0, row, 1});
+      cells.push_back({&title, 1, row++, 1});
     }
   }
+  for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell)
+    grid->attach(*cell->label, cell->column, cell->row, cell->width, 1);
   grid->show_all();
   add(*grid);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace vdl::tk {
@@ -137,11 +138,16 @@ void treatUnnamedImagesAsDecorative() {
       [](GSignalInvocationHint*, guint count, const GValue* values, gpointer) -> gboolean {
         if (count == 0) return TRUE;
         auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
-        // A window's accessible answers "no states at all" (null) once its
-        // window is destroyed, and assistive technology that still asks about
-        // a closed dialog or menu then trips over it: the wrapper answers with
-        // a set marked defunct instead.
-        if (GTK_IS_WINDOW(widget)) wrapStateFunction(gtk_widget_get_accessible(widget));
+        // Several of GTK's accessibles (windows, labels, entries and spin
+        // buttons, toggles) answer "no states at all" (null) once their widget
+        // is destroyed. The accessibility bridge keeps objects it recently
+        // reported (a name change, a focus) alive for a while and hands them to
+        // every client that connects, which then trips over the null: the
+        // wrapper answers with a set marked defunct instead. Once per widget
+        // type, so that no other accessible is made before it is asked for.
+        static std::set<GType> wrappedWidgetTypes;
+        if (wrappedWidgetTypes.insert(G_OBJECT_TYPE(widget)).second)
+          wrapStateFunction(gtk_widget_get_accessible(widget));
         if (!GTK_IS_IMAGE(widget)) return TRUE;
         AtkObject* accessible = gtk_widget_get_accessible(widget);
         const char* name = atk_object_get_name(accessible);

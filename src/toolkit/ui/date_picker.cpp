@@ -9,13 +9,15 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinbutton.h>
 
+#include <algorithm>
 #include <array>
 
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/locale_names.h"
-#include "toolkit/core/theme_css.h"
-#include "toolkit/ui/builtin_texts.h"
 #include "toolkit/core/pending.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
+#include "toolkit/ui/builtin_texts.h"
 #include "toolkit/ui/toolkit_locale.h"
 #include "toolkit/ui/widget_ancestry.h"
 
@@ -24,6 +26,41 @@ namespace vdl::tk {
 namespace {
 
 using Outcome = std::optional<Date>;
+
+// How far a key moves the chosen day.
+struct DayStep {
+  int days = 0;
+  int months = 0;
+};
+
+std::optional<DayStep> stepOfKey(const GdkEventKey& event) {
+  // With Ctrl or Alt the key means something else (an access key, a shortcut).
+  if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return std::nullopt;
+  switch (event.keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return DayStep{-1, 0};
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return DayStep{1, 0};
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return DayStep{-7, 0};
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return DayStep{7, 0};
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: return DayStep{0, -1};
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: return DayStep{0, 1};
+    default: return std::nullopt;
+  }
+}
+
+// The same day in the month `months` away; the day is cut to that month's
+// length (31 January + 1 month is the last day of February).
+Date addMonths(const Date& date, int months) {
+  const int index = date.year * 12 + (date.month - 1) + months;
+  const int year = index / 12;
+  const int month = index % 12 + 1;
+  return {year, month, std::min(date.day, daysInMonth(year, month))};
+}
 
 class DatePickerDialog;
 DatePickerDialog* gOpen = nullptr;
@@ -60,6 +97,9 @@ class DatePickerDialog : public Gtk::Dialog {
   }
 
   ~DatePickerDialog() override {
+    // The days are members, destroyed after this body while the window still
+    // lives: it must not keep one of them as its focus.
+    unset_focus();
     _parentHidden.disconnect();
     if (gOpen == this) gOpen = nullptr;
   }
@@ -78,6 +118,23 @@ class DatePickerDialog : public Gtk::Dialog {
           return G_SOURCE_REMOVE;
         },
         this);
+  }
+
+  // Keyboard focus starts on the chosen day, where the arrow keys act. Only
+  // once shown: a focus given to a hidden window is kept aside and later set
+  // without the containers' focus chain, and GTK then fails to drop it when
+  // the day is destroyed, leaving the window a dangling focus widget.
+  void on_show() override {
+    Gtk::Dialog::on_show();
+    if (Gtk::Button* day = dayButton(_selected)) day->grab_focus();
+  }
+
+  bool on_key_press_event(GdkEventKey* event) override {
+    if (const std::optional<DayStep> step = stepOfKey(*event); step && focusedDay()) {
+      moveSelection(*step);
+      return true;
+    }
+    return Gtk::Dialog::on_key_press_event(event);
   }
 
  private:
@@ -130,6 +187,9 @@ class DatePickerDialog : public Gtk::Dialog {
     get_content_area()->pack_start(*row, Gtk::PACK_SHRINK);
   }
 
+  // GtkGrid lists its children last attached first, and assistive technology
+  // reads them in that list's order: the cells are attached from the last to
+  // the first so that weekday headers and days are read from the first on.
   void buildGrid() {
     _grid.set_row_homogeneous(true);
     _grid.set_column_homogeneous(true);
@@ -139,14 +199,16 @@ class DatePickerDialog : public Gtk::Dialog {
     _grid.set_margin_end(12);
     _grid.set_margin_top(8);
     _grid.set_margin_bottom(8);
-    for (int column = 0; column < 7; ++column) {
-      _weekdays[column].get_style_context()->add_class(css::kWeekday);
-      _grid.attach(_weekdays[column], column, 0);
-    }
-    for (int cell = 0; cell < 42; ++cell) {
+    for (int cell = 41; cell >= 0; --cell) {
       Gtk::Button& button = _days[cell];
       button.get_style_context()->add_class(css::kDay);
       button.set_relief(Gtk::RELIEF_NONE);
+      // Read as a toggle, the chosen day checked. Not a Gtk::ToggleButton:
+      // its accessible answers no state set at all once the button is
+      // destroyed, and the accessibility bridge keeps recently reported
+      // objects alive for a while after the picker is gone.
+      setAccessibleRole(button, ATK_ROLE_TOGGLE_BUTTON);
+      setAccessibleState(button, ATK_STATE_CHECKABLE, true);
       button.signal_clicked().connect([this, cell] { chooseCell(cell); });
       // Enter or Space on a day chooses it and confirms.
       button.signal_activate().connect([this, cell] {
@@ -163,6 +225,10 @@ class DatePickerDialog : public Gtk::Dialog {
           false);
       _grid.attach(button, cell % 7, 1 + cell / 7);
     }
+    for (int column = 6; column >= 0; --column) {
+      _weekdays[column].get_style_context()->add_class(css::kWeekday);
+      _grid.attach(_weekdays[column], column, 0);
+    }
     get_content_area()->pack_start(_grid, Gtk::PACK_SHRINK);
   }
 
@@ -171,6 +237,33 @@ class DatePickerDialog : public Gtk::Dialog {
     if (!date || !_range.contains(*date)) return;
     _selected = *date;
     refresh();
+  }
+
+  // The day button of DATE when its month is shown.
+  Gtk::Button* dayButton(const Date& date) {
+    for (std::size_t cell = 0; cell < _cells.size(); ++cell)
+      if (_cells[cell] == date) return &_days[cell];
+    return nullptr;
+  }
+
+  bool focusedDay() {
+    const Gtk::Widget* focus = get_focus();
+    for (const Gtk::Button& day : _days)
+      if (focus == &day) return true;
+    return false;
+  }
+
+  // Arrow and page keys choose another day, showing its month, and the focus
+  // follows; a step past the selectable range stops at its end.
+  void moveSelection(DayStep step) {
+    const Date reached = addMonths(_selected.addDays(step.days), step.months);
+    // Past year 9999 is no date at all, which the range would take for its
+    // first day; it is still after the range.
+    const Date target = !reached.isValid() && _range.last() < reached ? _range.last() : _range.clamp(reached);
+    _selected = target;
+    _shown = YearMonth::of(target);
+    refresh();
+    if (Gtk::Button* day = dayButton(target)) day->grab_focus();
   }
 
   void showMonth(YearMonth month) {
@@ -184,10 +277,12 @@ class DatePickerDialog : public Gtk::Dialog {
     _help.set_text(std::string(builtinText(BuiltinText::datePickerHelp)));
     _ok->set_label(std::string(builtinText(BuiltinText::datePickerOk)));
     _cancel->set_label(std::string(builtinText(BuiltinText::datePickerCancel)));
-    _previous.set_tooltip_text(std::string(builtinText(BuiltinText::previousMonth)));
-    _next.set_tooltip_text(std::string(builtinText(BuiltinText::nextMonth)));
+    // Named, not only tooltipped: GTK would name the arrows after their icons,
+    // in its own language.
+    setIconControlText(_previous, std::string(builtinText(BuiltinText::previousMonth)));
+    setIconControlText(_next, std::string(builtinText(BuiltinText::nextMonth)));
     _month.set_tooltip_text(std::string(builtinText(BuiltinText::month)));
-    _year.set_tooltip_text(std::string(builtinText(BuiltinText::year)));
+    setIconControlText(_year, std::string(builtinText(BuiltinText::year)));
     _updating = true;
     _month.remove_all();
     for (const std::string& name : monthNames(locale, NameWidth::wide)) _month.append(capitalizeFirst(name, locale));
@@ -198,7 +293,8 @@ class DatePickerDialog : public Gtk::Dialog {
     for (int column = 0; column < 7 && narrow.size() == 7 && wide.size() == 7; ++column) {
       const auto index = static_cast<std::size_t>((_firstWeekday - 1 + column) % 7);
       _weekdays[column].set_text(capitalizeFirst(narrow[index], locale));
-      _weekdays[column].set_tooltip_text(capitalizeFirst(wide[index], locale));
+      // A reader says the whole name; a single letter says little.
+      setIconControlText(_weekdays[column], capitalizeFirst(wide[index], locale));
     }
     _titleFormat = DateFormatter(locale, "yMMMEd");
     _dayFormat = DateFormatter(locale, "yMMMMEEEEd");
@@ -221,6 +317,7 @@ class DatePickerDialog : public Gtk::Dialog {
       style->remove_class(css::kDaySelected);
       style->remove_class(css::kDayToday);
       const auto& date = _cells[cell];
+      setAccessibleState(button, ATK_STATE_CHECKED, date == _selected);
       // Empty cells keep their place in the grid but are neither drawn nor named.
       button.set_child_visible(date.has_value());
       if (!date) {
@@ -233,7 +330,7 @@ class DatePickerDialog : public Gtk::Dialog {
       button.set_sensitive(_range.contains(*date));
       if (*date == _selected) style->add_class(css::kDaySelected);
       if (*date == today) style->add_class(css::kDayToday);
-      atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(button.gobj())), _dayFormat.format(*date).c_str());
+      setAccessibleName(button, _dayFormat.format(*date));
     }
   }
 

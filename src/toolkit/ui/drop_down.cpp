@@ -49,6 +49,27 @@ DropDown::DropDown() : _store(Gtk::ListStore::create(_columns)) {
   add_attribute(_renderer.property_sensitive(), _columns.enabled);
   get_style_context()->add_class(css::kDropDown);
   setMaxLines(1);
+  // In its plain menu mode GTK lays the list over the button with the chosen
+  // item on it and scrolls the rest: near an edge of the screen the first or
+  // last items open off screen, behind a scroll arrow. Laid out in one column
+  // the list opens below the button (above it when there is no room below),
+  // kept whole on the screen.
+  set_wrap_width(1);
+}
+
+void DropDown::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::ComboBox::on_size_allocate(allocation);
+  // The one-column list is only as wide as its items; it opens under the
+  // button's text, so it spans the button less the text's inset on each side.
+  Gtk::Widget* text = get_child();
+  if (!text) return;
+  const int inset = std::max(text->get_allocation().get_x() - allocation.get_x(), 0);
+  const int width = std::max(allocation.get_width() - 2 * inset, 1);
+  for (GList* menu = gtk_menu_get_for_attach_widget(GTK_WIDGET(gobj())); menu; menu = menu->next) {
+    int current = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(menu->data), &current, nullptr);
+    if (current != width) gtk_widget_set_size_request(GTK_WIDGET(menu->data), width, -1);
+  }
 }
 
 void DropDown::setMaxLines(int lines) {
@@ -67,6 +88,9 @@ void DropDown::setMaxLines(int lines) {
 
 void DropDown::setItems(const std::vector<DropDownItem>& items, const std::optional<std::string>& selectedKey) {
   _silent = true;
+  // Filled while detached: the one-column list is laid out again on every
+  // row added or removed while attached.
+  unset_model();
   _store->clear();
   for (const DropDownItem& item : items) {
     auto row = *_store->append();
@@ -74,6 +98,7 @@ void DropDown::setItems(const std::vector<DropDownItem>& items, const std::optio
     row[_columns.label] = fitLines(item.label, _maxLines);
     row[_columns.enabled] = item.enabled;
   }
+  set_model(_store);
   _lastKey.reset();
   if (selectedKey) {
     if (auto it = findKey(*selectedKey)) {

@@ -59,6 +59,7 @@ class DropDown : public Gtk::ComboBox {
 
  protected:
   void on_changed() override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,24 @@ void collectUnnamed(GtkWidget* widget, std::vector<std::string>& unnamed) {
         [](GtkWidget* child, gpointer data) { collectUnnamed(child, *static_cast<std::vector<std::string>*>(data)); },
         &unnamed);
   }
+}
+
+// The names of the accessible tree under the widget, depth first in the
+// order assistive technology reads its children.
+std::vector<std::string> accessibleTexts(Gtk::Widget& root) {
+  std::vector<std::string> texts;
+  std::vector<AtkObject*> pending{gtk_widget_get_accessible(root.gobj())};
+  g_object_ref(pending.back());
+  while (!pending.empty()) {
+    AtkObject* node = pending.back();
+    pending.pop_back();
+    if (const char* name = atk_object_get_name(node); name && *name) texts.emplace_back(name);
+    for (int index = atk_object_get_n_accessible_children(node) - 1; index >= 0; --index) {
+      if (AtkObject* child = atk_object_ref_accessible_child(node, index)) pending.push_back(child);
+    }
+    g_object_unref(node);
+  }
+  return texts;
 }
 
 class AssistiveTechnologyTest : public test::SandboxAppTest {
@@ -210,6 +229,16 @@ TEST_F(AssistiveTechnologyTest, SignInChoicesHomeAndSettingsWarnNothingAndNameEv
   pressKey(_window, GDK_KEY_F1);
   ASSERT_NE(waitForWidget("shortcuts_window"), nullptr);
   runFor(200ms);
+  // Read from the top, as shown: each group's heading before its keys.
+  const std::vector<std::string> read = accessibleTexts(requireWidget("shortcuts_window"));
+  const auto at = [&read](const std::string& key) {
+    return std::find(read.begin(), read.end(), widgetText(key)) - read.begin();
+  };
+  EXPECT_LT(at("shortcut_quit_keys"), at("shortcut_quit")) << "read: " << ::testing::PrintToString(read);
+  EXPECT_LT(at("shortcut_quit"), at("shortcut_app_menu"));
+  EXPECT_LT(at("shortcut_shortcuts"), at("shortcut_back"));
+  EXPECT_LT(at("shortcut_back"), at("shortcut_close"));
+  EXPECT_LT(at("shortcut_close"), static_cast<std::ptrdiff_t>(read.size()));
   pressKey(dynamic_cast<Gtk::Window&>(requireWidget("shortcuts_window")), GDK_KEY_Escape);
   ASSERT_TRUE(runUntil([] { return !isShown("shortcuts_window"); }));
   runFor(100ms);
@@ -297,6 +326,12 @@ TEST_F(AssistiveTechnologyTest, WholeTreeWalksOfGuideAndCatalogScreensWarnNothin
     click("filter_from");
     ASSERT_TRUE(runUntil([] { return tk::currentDatePicker() != nullptr && tk::currentDatePicker()->get_mapped(); }));
     walkWholeTree("date picker open " + std::to_string(round));
+    // The second time the keys move the chosen day first, into another month.
+    if (round == 2) {
+      for (const unsigned key : {GDK_KEY_Right, GDK_KEY_Page_Down, GDK_KEY_Down})
+        pressKey(*tk::currentDatePicker(), key);
+      walkWholeTree("date picker after keys");
+    }
     click(*findWidgetIn(*tk::currentDatePicker(), "vdl_date_picker_cancel"));
     ASSERT_TRUE(runUntil([] { return tk::currentDatePicker() == nullptr; }));
     walkWholeTree("date picker closed " + std::to_string(round));

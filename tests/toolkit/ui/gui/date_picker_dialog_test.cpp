@@ -1,16 +1,21 @@
 // The modal date picker on a real window.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
 #include <stdexcept>
+#include <vector>
 
+#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/date_picker.h"
+#include "toolkit/ui/testing/gui_driver.h"
 #include "toolkit/ui/testing/run_until.h"
 #include "toolkit/ui/toolkit_locale.h"
 
 namespace vdl::tk {
 namespace {
 
+using testing::pressKey;
 using testing::runUntil;
 
 template <typename T>
@@ -44,8 +49,26 @@ class DatePickerTest : public ::testing::Test {
     setLocale("en");
     _window.add(_button);
     _window.show_all();
+    // A closed picker must leave nothing behind that GTK or ATK trips over
+    // later (a focus widget destroyed under its window, say).
+    for (const char* domain : kWatchedDomains) {
+      _logHandlers.push_back(g_log_set_handler(
+          domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+          [](const char* from, GLogLevelFlags, const char* message, gpointer self) {
+            static_cast<DatePickerTest*>(self)->_reported.push_back(std::string(from) + ": " + message);
+          },
+          this));
+    }
   }
-  void TearDown() override { setLocale("pt-PT"); }
+  void TearDown() override {
+    setLocale("pt-PT");
+    testing::runFor(std::chrono::milliseconds(50));  // closed pickers are destroyed when idle
+    for (std::size_t i = 0; i < _logHandlers.size(); ++i) g_log_remove_handler(kWatchedDomains[i], _logHandlers[i]);
+    for (const std::string& message : _reported) ADD_FAILURE() << message;
+  }
+  static constexpr const char* kWatchedDomains[] = {"Gtk", "Gdk", "GLib", "GLib-GObject", "Atk"};
+  std::vector<guint> _logHandlers;
+  std::vector<std::string> _reported;
 
   Gtk::Window& picker() {
     Gtk::Window* window = currentDatePicker();
@@ -59,6 +82,15 @@ class DatePickerTest : public ::testing::Test {
     return *found;
   }
   std::string text(const std::string& name) { return part<Gtk::Label>(name).get_text(); }
+  // The date of the focused day button, from the month and year shown.
+  std::optional<Date> focusedDay() {
+    Gtk::Widget* focus = picker().get_focus();
+    const std::string prefix = "vdl_date_picker_day_";
+    if (!focus || focus->get_name().rfind(prefix, 0) != 0) return std::nullopt;
+    return Date{part<Gtk::SpinButton>("vdl_date_picker_year").get_value_as_int(),
+                part<Gtk::ComboBoxText>("vdl_date_picker_month").get_active_row_number() + 1,
+                std::stoi(focus->get_name().substr(prefix.size()))};
+  }
 
   Gtk::Window _window;
   Gtk::Button _button{"pick"};
@@ -154,6 +186,118 @@ TEST_F(DatePickerTest, TextsAndWeekLayoutFollowTheToolkitLocaleWhileOpen) {
   part<Gtk::Button>("vdl_date_picker_ok").clicked();
   ASSERT_TRUE(runUntil([&] { return run.outcome.has_value(); }));
   EXPECT_EQ(*run.outcome, (Date{2024, 3, 15}));
+}
+
+TEST_F(DatePickerTest, KeysMoveTheChosenDayAcrossMonthsAndYearsAndEnterPicksIt) {
+  struct Case {
+    const char* what;
+    Date first;
+    Date initial;
+    Date last;
+    std::vector<unsigned> keys;
+    Date expected;
+  };
+  const Date first{1753, 1, 1};
+  const Date last{9999, 12, 31};
+  const Case cases[] = {
+      {"opens on the chosen day", first, {2024, 3, 15}, last, {}, {2024, 3, 15}},
+      {"opens on today", first, Date::today(), last, {}, Date::today()},
+      {"a day on", first, {2024, 3, 15}, last, {GDK_KEY_Right}, {2024, 3, 16}},
+      {"a day back into a leap February", first, {2024, 3, 1}, last, {GDK_KEY_Left}, {2024, 2, 29}},
+      {"a week on into the next month", first, {2024, 3, 31}, last, {GDK_KEY_Down}, {2024, 4, 7}},
+      {"a week back into the previous year", first, {2024, 1, 3}, last, {GDK_KEY_Up}, {2023, 12, 27}},
+      {"a month on, cut to a leap February", first, {2024, 1, 31}, last, {GDK_KEY_Page_Down}, {2024, 2, 29}},
+      {"a month on, cut to February", first, {2023, 1, 31}, last, {GDK_KEY_Page_Down}, {2023, 2, 28}},
+      {"a month on into the next year", first, {2024, 12, 15}, last, {GDK_KEY_Page_Down}, {2025, 1, 15}},
+      {"a month back into the previous year", first, {2025, 1, 15}, last, {GDK_KEY_Page_Up}, {2024, 12, 15}},
+      {"back and on keeps the cut day", first, {2024, 3, 31}, last, {GDK_KEY_Page_Up, GDK_KEY_Page_Down},
+       {2024, 3, 29}},
+      {"several keys", first, {2024, 3, 15}, last, {GDK_KEY_Right, GDK_KEY_Down, GDK_KEY_Down, GDK_KEY_Left},
+       {2024, 3, 29}},
+      {"stops at the last day", first, {2024, 4, 18}, {2024, 4, 20}, {GDK_KEY_Down, GDK_KEY_Page_Down}, {2024, 4, 20}},
+      {"stops at the first day", {2024, 3, 10}, {2024, 3, 12}, last, {GDK_KEY_Up, GDK_KEY_Page_Up}, {2024, 3, 10}},
+      {"no month after year 9999", first, {9999, 12, 30}, last, {GDK_KEY_Page_Down}, {9999, 12, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PickerRun run;
+    run.start(_button, c.first, c.initial, c.last);
+    ASSERT_TRUE(runUntil([] { return currentDatePicker() && currentDatePicker()->get_mapped(); }));
+    for (const unsigned key : c.keys) pressKey(picker(), key);
+    EXPECT_EQ(focusedDay(), c.expected);
+    pressKey(picker(), GDK_KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return run.outcome.has_value(); }));
+    EXPECT_EQ(*run.outcome, c.expected);
+  }
+}
+
+// What assistive technology reads: the weekday headers, then the days in order,
+// the chosen day checked, the arrows and year named in the interface language.
+TEST_F(DatePickerTest, TheTreeReadsWeekdaysThenDaysInOrderWithTheChosenDayChecked) {
+  treatUnnamedImagesAsDecorative();  // the toolkit's accessibility hooks, as the navigator installs them
+  PickerRun run;
+  run.start(_button, {2024, 1, 1}, {2024, 3, 15}, {2024, 12, 31});
+  ASSERT_TRUE(runUntil([] { return currentDatePicker() && currentDatePicker()->get_mapped(); }));
+  const auto nameOf = [](Gtk::Widget& widget) {
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(widget.gobj()));
+    return std::string(name ? name : "");
+  };
+  // The grid's accessible children, each as its name or, for a day, its number.
+  const auto readGrid = [&] {
+    std::vector<std::string> read;
+    std::vector<std::string> checked;
+    AtkObject* grid =
+        gtk_widget_get_accessible(GTK_WIDGET(part<Gtk::Widget>("vdl_date_picker_day_1").get_parent()->gobj()));
+    for (int index = 0; index < atk_object_get_n_accessible_children(grid); ++index) {
+      AtkObject* child = atk_object_ref_accessible_child(grid, index);
+      GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(child));
+      const std::string key = gtk_widget_get_name(widget);
+      AtkStateSet* states = atk_object_ref_state_set(child);
+      if (key.rfind("vdl_date_picker_day_", 0) == 0) {
+        read.push_back(key.substr(20));
+        if (atk_state_set_contains_state(states, ATK_STATE_CHECKED)) checked.push_back(atk_object_get_name(child));
+      } else if (GTK_IS_LABEL(widget)) {
+        read.push_back(atk_object_get_name(child));
+      }
+      g_object_unref(states);
+      g_object_unref(child);
+    }
+    return std::pair{read, checked};
+  };
+  std::vector<std::string> expected{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  for (int day = 1; day <= 31; ++day) expected.push_back(std::to_string(day));
+  auto [read, checked] = readGrid();
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(checked, std::vector<std::string>{"Friday, March 15, 2024"});
+  EXPECT_EQ(nameOf(part<Gtk::Widget>("vdl_date_picker_previous")), "Previous month");
+  EXPECT_EQ(nameOf(part<Gtk::Widget>("vdl_date_picker_next")), "Next month");
+  EXPECT_EQ(nameOf(part<Gtk::Widget>("vdl_date_picker_year")), "Year");
+
+  pressKey(picker(), GDK_KEY_Page_Down);
+  std::tie(read, checked) = readGrid();
+  EXPECT_EQ(checked, std::vector<std::string>{"Monday, April 15, 2024"});
+  EXPECT_EQ(read.size(), 7U + 30U);
+
+  setLocale("de");
+  EXPECT_EQ(nameOf(part<Gtk::Widget>("vdl_date_picker_previous")), "Vorheriger Monat");
+  EXPECT_EQ(nameOf(part<Gtk::Widget>("vdl_date_picker_year")), "Jahr");
+  std::tie(read, checked) = readGrid();
+  EXPECT_EQ(read.front(), "Montag");
+  EXPECT_EQ(checked, std::vector<std::string>{"Montag, 15. April 2024"});
+  // The accessibility bridge keeps objects it reported a while: once the
+  // picker is gone, they answer as defunct rather than with nothing at all.
+  std::vector<AtkObject*> kept;
+  for (const char* key : {"vdl_date_picker_year", "vdl_date_picker_title", "vdl_date_picker_day_15"})
+    kept.push_back(ATK_OBJECT(g_object_ref(gtk_widget_get_accessible(part<Gtk::Widget>(key).gobj()))));
+  part<Gtk::Button>("vdl_date_picker_cancel").clicked();
+  ASSERT_TRUE(runUntil([&] { return run.outcome.has_value(); }));
+  ASSERT_TRUE(runUntil([&] { return !gtk_accessible_get_widget(GTK_ACCESSIBLE(kept.front())); }));
+  for (AtkObject* accessible : kept) {
+    AtkStateSet* states = atk_object_ref_state_set(accessible);
+    EXPECT_TRUE(states && atk_state_set_contains_state(states, ATK_STATE_DEFUNCT)) << G_OBJECT_TYPE_NAME(accessible);
+    if (states) g_object_unref(states);
+    g_object_unref(accessible);
+  }
 }
 
 }  // namespace
