@@ -1,13 +1,15 @@
 // The contract check of a maximal guide-list answer (just under 2 MiB: 100
 // guides with every text field at its limit, padded with blank text inside the
 // fields) against a bare libxml2 parse of the very same bytes. Target: the whole
-// check costs at most twice the bare parse.
+// check costs at most 1.1 times the bare parse (CPU time; compare the figures
+// of one run, since the machine's load moves both alike).
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/soap/mob_response_parser.h"
 #include "core/soap/soap_mob_transport.h"
@@ -90,15 +92,20 @@ void BM_MobResponseParser(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// The transport's part on top: the byte cap and strict UTF-8 decoding.
+// The transport's part on top: the byte cap and strict UTF-8 decoding. The
+// transport takes the received bytes over; the copy handed to it here stands
+// for bytes just received and is made outside the timing.
 void BM_WholeContractCheck(benchmark::State& state) {
   const std::string& text = answer();
   const vdl::MobResponseParser parser = guideParser();
   for (auto _ : state) {
+    state.PauseTiming();
+    std::string received = text;
+    state.ResumeTiming();
     vdl::AuthDiagnostic trace;
-    const vdl::ParsedDataset dataset =
-        vdl::SoapMobTransport::receiveCaptured(parser, 200, text, vdl::MobileAction::listGuides, trace);
-    benchmark::DoNotOptimize(dataset.guides().data());
+    const vdl::ParsedDataset dataset = vdl::SoapMobTransport::receiveCaptured(
+        parser, 200, std::move(received), vdl::MobileAction::listGuides, trace);
+    if (dataset.guides().size() != kGuides) state.SkipWithError("the answer was not accepted");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

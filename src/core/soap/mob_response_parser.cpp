@@ -32,13 +32,25 @@ MobStructureName structureName(const xmlNode* element) {
 }
 
 // Neither the dataset root nor anything inside it may be prefixed or namespaced.
-bool isPlainDataset(const xmlNode* root) {
+// The same walk makes the dataset read as if written out alone: without the
+// empty xmlns that kept it out of the service namespace. Nothing in it refers
+// to those declarations (its elements are in no namespace), so they are
+// removed in place rather than from a copy that would be written out and
+// parsed again. A dataset that is not plain is refused, never read.
+bool takePlainDataset(xmlNode* root) {
   if (xml::qualifiedName(root) != "Message") return false;
   bool plain = true;
+  std::vector<const xmlNode*> declaring;  // nearly always the root alone
   xml::forEachElement(root, [&](const xmlNode* element) {
     if (!xml::prefix(element).empty() || !xml::namespaceUri(element).empty()) plain = false;
+    if (element->nsDef != nullptr) declaring.push_back(element);
   });
-  return plain;
+  if (!plain) return false;
+  // Removed once every name was read, as a declaration is shared by the
+  // elements below it.
+  for (const xmlNode* element : declaring)
+    xml::removeOwnEmptyDefaultNamespaceDeclarations(const_cast<xmlNode*>(element));
+  return true;
 }
 
 }  // namespace
@@ -156,14 +168,7 @@ ParsedDataset MobResponseParser::parse(std::string_view body, MobileAction actio
     escaped.emplace(_document(trimmed, trace, true));
     datasetRoot = escaped->root();
   }
-  if (!isPlainDataset(datasetRoot)) _contract(trace, Code::mobDatasetContract, Stage::datasetParser);
-
-  // The dataset parser sees the dataset as if written out alone, without the
-  // empty xmlns that kept it out of the service namespace. Nothing in it refers
-  // to those declarations (its elements are in no namespace), so they are
-  // removed in place rather than from a copy that would be written out and
-  // parsed again.
-  xml::removeEmptyDefaultNamespaceDeclarations(datasetRoot);
+  if (!takePlainDataset(datasetRoot)) _contract(trace, Code::mobDatasetContract, Stage::datasetParser);
 
   trace.enter(Stage::datasetParser);
   try {

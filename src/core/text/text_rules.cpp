@@ -1,5 +1,8 @@
 #include "core/text/text_rules.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -66,20 +69,75 @@ std::size_t countFlaggedBytes(std::uint64_t flags) {
   return static_cast<std::size_t>(((flags >> 7) * 0x0101010101010101ULL) >> 56);
 }
 
-// Length of the run of ASCII spaces at the start of `s`, eight at a time for
+// Texts up to 2 MiB are scanned in blocks of eight words: long runs of ASCII
+// (and of padding blanks) then cost one test per 64 bytes.
+constexpr std::size_t kBlock = 64;
+
+// The words of the block at `pos`, each XORed with `pattern` and ORed
+// together: zero when all its bytes repeat the pattern's byte.
+std::uint64_t blockDifference(std::string_view s, std::size_t pos, std::uint64_t pattern) {
+  std::uint64_t difference = 0;
+  for (std::size_t w = pos; w < pos + kBlock; w += 8) difference |= wordAt(s, w) ^ pattern;
+  return difference;
+}
+
+bool isAsciiBlock(std::string_view s, std::size_t pos) { return (blockDifference(s, pos, 0) & kHighBits) == 0; }
+
+constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+
+// Long runs of blanks are compared against this many spaces at once, by the
+// C library's vectorised memcmp.
+constexpr std::size_t kSpaceChunk = 256;
+constexpr auto kSpaceChunkText = [] {
+  std::array<char, kSpaceChunk> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+const char* spaceChunk() { return kSpaceChunkText.data(); }
+
+// Length of the run of ASCII spaces at the start of `s`, in whole words, for
 // the common padding.
 std::size_t leadingSpaceRun(std::string_view s) {
-  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
   std::size_t i = 0;
+  while (i + kSpaceChunk <= s.size() && std::memcmp(s.data() + i, spaceChunk(), kSpaceChunk) == 0) i += kSpaceChunk;
+  while (i + kBlock <= s.size() && blockDifference(s, i, kSpaces) == 0) i += kBlock;
   while (i + 8 <= s.size() && wordAt(s, i) == kSpaces) i += 8;
   return i;
 }
 
 std::size_t trailingSpaceRun(std::string_view s) {
-  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
   std::size_t i = 0;
+  while (i + kSpaceChunk <= s.size() &&
+         std::memcmp(s.data() + s.size() - i - kSpaceChunk, spaceChunk(), kSpaceChunk) == 0)
+    i += kSpaceChunk;
+  while (i + kBlock <= s.size() && blockDifference(s, s.size() - i - kBlock, kSpaces) == 0) i += kBlock;
   while (i + 8 <= s.size() && wordAt(s, s.size() - i - 8) == kSpaces) i += 8;
   return i;
+}
+
+// True when the word holds four whole two-byte sequences (a C2-DF lead, then a
+// continuation byte), as a run of accented Latin letters does. Bytes are read
+// as 16-bit lanes, lead byte low, so only where words are little-endian.
+bool isFourTwoByteSequences(std::uint64_t x) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  constexpr std::uint64_t kLeadMask = 0x00E000E000E000E0ULL;  // 110xxxxx
+  constexpr std::uint64_t kLeads = 0x00C000C000C000C0ULL;
+  constexpr std::uint64_t kContinuationMask = 0xC000C000C000C000ULL;  // 10xxxxxx
+  constexpr std::uint64_t kContinuations = 0x8000800080008000ULL;
+  // Bits 1-4 of a lead are zero only in C0 and C1, which start overlong forms;
+  // adding 7FFF carries into bit 15 of a lane exactly when they are not.
+  constexpr std::uint64_t kLeadValueBits = 0x001E001E001E001EULL;
+  constexpr std::uint64_t kLaneTops = 0x8000800080008000ULL;
+  return (x & kLeadMask) == kLeads && (x & kContinuationMask) == kContinuations &&
+         (((x & kLeadValueBits) + 0x7FFF7FFF7FFF7FFFULL) & kLaneTops) == kLaneTops;
+}
+
+// Continuation bytes (10xxxxxx) and lead bytes of four-byte sequences
+// (11110xxx and above) of one word, added to the counts.
+void countUtf16Adjustments(std::uint64_t x, std::size_t& continuation, std::size_t& fourByteLeads) {
+  if ((x & kHighBits) == 0) return;
+  continuation += countFlaggedBytes(x & ~(x << 1) & kHighBits);
+  fourByteLeads += countFlaggedBytes(x & (x << 1) & (x << 2) & (x << 3) & kHighBits);
 }
 
 // The \s class of regular expressions (white space and line terminators).
@@ -106,17 +164,33 @@ bool isHex(char c) {
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
+  const std::size_t size = bytes.size();
   std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    if (pos + 8 <= bytes.size() && (wordAt(bytes, pos) & kHighBits) == 0) {
+  while (pos < size) {
+    if (pos + kBlock <= size && isAsciiBlock(bytes, pos)) {
+      pos += kBlock;
+      continue;
+    }
+    if (pos + 8 <= size && (wordAt(bytes, pos) & kHighBits) == 0) {
       pos += 8;  // eight ASCII bytes
       continue;
     }
-    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-      ++pos;
-      continue;
+    while (pos + 8 <= size && isFourTwoByteSequences(wordAt(bytes, pos))) pos += 8;
+    // Byte by byte up to the end of this word before trying whole blocks
+    // again, so that text dense in accents does not test a block per letter.
+    const std::size_t wordEnd = std::min(pos + 8, size);
+    while (pos < wordEnd) {
+      const auto lead = static_cast<unsigned char>(bytes[pos]);
+      if (lead < 0x80) {
+        ++pos;
+      } else if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < size && isContinuation(bytes[pos + 1])) {
+        // Two-byte sequences (accented Latin letters) are most of what is not
+        // ASCII; C2-DF leads admit no overlong form and no surrogate.
+        pos += 2;
+      } else if (!decodeOne(bytes, pos)) {
+        return false;
+      }
     }
-    if (!decodeOne(bytes, pos)) return false;
   }
   return true;
 }
@@ -152,24 +226,29 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 std::size_t codePointLength(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += isContinuation(c) ? 0 : 1;
-  return n;
+  // Every byte but a continuation byte starts a code point; eight at a time.
+  std::size_t continuation = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t x = wordAt(text, i);
+    continuation += countFlaggedBytes(x & ~(x << 1) & kHighBits);
+  }
+  for (; i < text.size(); ++i) continuation += isContinuation(text[i]) ? 1 : 0;
+  return text.size() - continuation;
 }
 
 std::size_t utf16Length(std::string_view text) {
   // Every byte that is not a continuation byte starts a unit; a lead byte of
-  // F0 or above starts a surrogate pair. Counted eight bytes at a time, since
-  // every answer up to 2 MiB passes through here.
+  // F0 or above starts a surrogate pair. Counted a block at a time: long
+  // texts are mostly ASCII.
   std::size_t continuation = 0;
   std::size_t fourByteLeads = 0;
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    const std::uint64_t x = wordAt(text, i);
-    if ((x & kHighBits) == 0) continue;  // ASCII only
-    continuation += countFlaggedBytes(x & ~(x << 1) & kHighBits);
-    fourByteLeads += countFlaggedBytes(x & (x << 1) & (x << 2) & (x << 3) & kHighBits);
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    if (isAsciiBlock(text, i)) continue;
+    for (std::size_t w = i; w < i + kBlock; w += 8) countUtf16Adjustments(wordAt(text, w), continuation, fourByteLeads);
   }
+  for (; i + 8 <= text.size(); i += 8) countUtf16Adjustments(wordAt(text, i), continuation, fourByteLeads);
   for (; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     continuation += (b & 0xC0) == 0x80;

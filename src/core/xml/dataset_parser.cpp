@@ -63,10 +63,6 @@ void DatasetParser::_contract(Code code, std::initializer_list<DatasetField> fie
   failContract(code, fields);
 }
 
-void DatasetParser::_noMixedText(const xmlNode* element) {
-  if (xml::hasMixedText(element)) _contract(Code::rowStructureInvalid);
-}
-
 void DatasetParser::_missing(const DatasetRow& row, std::string_view name) {
   const DatasetField field = datasetFieldFromName(name);
   if (name == "RecordType") _contract(Code::recordTypeInvalid, {field});
@@ -133,14 +129,16 @@ ParsedDataset DatasetParser::parseElement(const xmlNode* root, MobileAction acti
     _contract(Code::datasetStructureInvalid);
 
   if (xml::qualifiedName(root) != "Message") _contract(Code::datasetStructureInvalid);
-  xml::forEachElement(root, [](const xmlNode* element) {
-    if (hasForeignName(element)) _contract(Code::datasetStructureInvalid);
-  });
-  _noMixedText(root);
 
+  // One walk: no element anywhere may carry a foreign name (checked first),
+  // and the root holds only rows and blank text.
   const bool authorized = action == MobileAction::listAuthorized;
   const std::vector<DatasetRow> rows = readRows(
-      root, ContentRule::lenient, [authorized](const DatasetRow& row) {
+      root, ContentRule::lenient,
+      [](const xmlNode* element) {
+        if (hasForeignName(element)) _contract(Code::datasetStructureInvalid);
+      },
+      [authorized](const DatasetRow& row) {
         if (authorized) checkAuthorizedRow(row);
       });
 

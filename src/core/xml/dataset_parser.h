@@ -55,7 +55,6 @@ class DatasetParser : public DatasetParserContract {
   [[noreturn]] static void _missing(const DatasetRow& row, std::string_view name);
   [[noreturn]] static void _contract(DatasetDiagnosticCode code,
                                      std::initializer_list<DatasetField> fields = {});
-  static void _noMixedText(const xmlNode* element);
 
   // The steps of parseElement, in the order it runs them.
   static const DatasetRow& _result(const std::vector<DatasetRow>& rows);

@@ -26,13 +26,51 @@ bool fieldContentAllowed(const xmlNode* field, ContentRule rule) {
   return true;
 }
 
+std::size_t elementCount(const xmlNode* node) {
+  std::size_t count = 0;
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) count += xml::isElement(child);
+  return count;
+}
+
 // The trimmed text and CDATA content of a field. A field is nearly always one
-// text node, read without building the concatenation first.
-std::string fieldValue(const xmlNode* field) {
+// text node, read in place; only several nodes are joined into the row.
+std::string_view fieldValue(const xmlNode* field, DatasetRow& row) {
   const xmlNode* only = field->children;
   if (only == nullptr) return {};
-  if (only->next == nullptr && xml::isText(only)) return std::string(text::trim(xml::nodeText(only)));
-  return std::string(text::trim(xml::textContent(field)));
+  if (only->next == nullptr && xml::isText(only)) return text::trim(xml::nodeText(only));
+  return text::trim(row.keep(xml::textContent(field)));
+}
+
+std::vector<DatasetRow> readRowsInOneWalk(const xmlNode* root, ContentRule rule, const ElementRule& elementRule,
+                                          const std::function<void(const DatasetRow&)>& afterRow) {
+  // Every element the walk meets is checked as it is met; a tree that passes
+  // every other rule has no elements but the root, the rows and their fields.
+  const auto check = [&elementRule](const xmlNode* element) {
+    if (elementRule) elementRule(element);
+  };
+  check(root);
+  checkContent(root, rule);
+  std::vector<DatasetRow> rows;
+  rows.reserve(elementCount(root));
+  for (const xmlNode* element = root->children; element != nullptr; element = element->next) {
+    if (!xml::isElement(element)) continue;
+    check(element);
+    if (xml::qualifiedName(element) != "Empresa")
+      failContract(DatasetDiagnosticCode::rowStructureInvalid);
+    checkContent(element, rule);
+    DatasetRow row(element, elementCount(element));
+    for (const xmlNode* field = element->children; field != nullptr; field = field->next) {
+      if (!xml::isElement(field)) continue;
+      check(field);
+      const std::string_view name = xml::localName(field);
+      if (!fieldContentAllowed(field, rule) || row.find(name) != nullptr)
+        failContract(DatasetDiagnosticCode::fieldStructureInvalid, {datasetFieldFromName(name)});
+      row.add(name, fieldValue(field, row));
+    }
+    if (afterRow) afterRow(row);
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 // Days in a month of the proleptic Gregorian calendar.
@@ -56,9 +94,9 @@ bool digitsAt(std::string_view s, std::size_t pos, std::size_t count, int& out) 
 
 }  // namespace
 
-bool DatasetRow::add(std::string_view name, std::string value) {
+bool DatasetRow::add(std::string_view name, std::string_view value) {
   if (find(name) != nullptr) return false;
-  _fields.push_back(RowField{name, std::move(value)});
+  _fields.push_back(RowField{name, value});
   if (_index) {
     _index->emplace(name, _fields.size() - 1);
   } else if (_fields.size() > kLinearLookupLimit) {
@@ -68,13 +106,19 @@ bool DatasetRow::add(std::string_view name, std::string value) {
   return true;
 }
 
+std::string_view DatasetRow::keep(std::string value) {
+  _kept.push_back(std::make_unique<const std::string>(std::move(value)));
+  return *_kept.back();
+}
+
 const RowField* DatasetRow::find(std::string_view name) const {
   if (_index) {
     const auto it = _index->find(name);
     return it == _index->end() ? nullptr : &_fields[it->second];
   }
+  // Most names differ in length or first letter; only the rest are compared whole.
   for (const RowField& f : _fields)
-    if (f.name == name) return &f;
+    if (f.name.size() == name.size() && (name.empty() || f.name[0] == name[0]) && f.name == name) return &f;
   return nullptr;
 }
 
@@ -87,7 +131,7 @@ FieldState DatasetRow::state(std::string_view name) const {
 std::optional<std::string_view> DatasetRow::value(std::string_view name) const {
   const RowField* f = find(name);
   if (f == nullptr || f->value.empty()) return std::nullopt;
-  return std::string_view(f->value);
+  return f->value;
 }
 
 bool DatasetRow::isResult() const { return value("RecordType") == std::string_view("RESULT"); }
@@ -112,27 +156,16 @@ xml::Document readDatasetDocument(std::string_view text, XmlErrorDiagnostic onXm
   }
 }
 
-std::vector<DatasetRow> readRows(const xmlNode* root, ContentRule rule,
+std::vector<DatasetRow> readRows(const xmlNode* root, ContentRule rule, const ElementRule& elementRule,
                                  const std::function<void(const DatasetRow&)>& afterRow) {
-  checkContent(root, rule);
-  std::vector<DatasetRow> rows;
-  for (const xmlNode* element = root->children; element != nullptr; element = element->next) {
-    if (!xml::isElement(element)) continue;
-    if (xml::qualifiedName(element) != "Empresa")
-      failContract(DatasetDiagnosticCode::rowStructureInvalid);
-    checkContent(element, rule);
-    DatasetRow row(element);
-    for (const xmlNode* field = element->children; field != nullptr; field = field->next) {
-      if (!xml::isElement(field)) continue;
-      const std::string_view name = xml::localName(field);
-      if (!fieldContentAllowed(field, rule) || row.find(name) != nullptr)
-        failContract(DatasetDiagnosticCode::fieldStructureInvalid, {datasetFieldFromName(name)});
-      row.add(name, fieldValue(field));
-    }
-    if (afterRow) afterRow(row);
-    rows.push_back(std::move(row));
+  try {
+    return readRowsInOneWalk(root, rule, elementRule, afterRow);
+  } catch (const DatasetParseException&) {
+    // Another rule failed, maybe before the walk reached an element that
+    // breaks the element rule, whose refusal comes first.
+    if (elementRule) xml::forEachElement(root, elementRule);
+    throw;
   }
-  return rows;
 }
 
 DatasetDiagnosticCode missingFieldCode(const DatasetRow& row, std::string_view name) {

@@ -6,7 +6,7 @@
 //
 // Usage:
 //   xml::Document doc = readDatasetDocument(text, XmlErrorDiagnostic::datasetXml);
-//   std::vector<DatasetRow> rows = readRows(doc.root(), ContentRule::lenient, afterRow);
+//   std::vector<DatasetRow> rows = readRows(doc.root(), ContentRule::lenient, elementRule, afterRow);
 //   if (rows[0].state("Code") == FieldState::empty) ...
 //   std::optional<std::string_view> v = rows[0].value("Message");  // present and non-empty
 
@@ -33,20 +33,28 @@ enum class FieldState {
 };
 
 struct RowField {
-  std::string_view name;  // owned by the document
-  std::string value;      // trimmed text and CDATA content
+  std::string_view name;   // owned by the document
+  std::string_view value;  // trimmed text and CDATA content, owned by the document or the row
 };
 
 // One `Empresa` row: its fields in document order, each name at most once.
+// Values are read in place from the document, which must outlive the row.
 class DatasetRow {
  public:
-  explicit DatasetRow(const xmlNode* element) : _element(element) {}
+  // `expectedFields` only sizes the storage.
+  explicit DatasetRow(const xmlNode* element, std::size_t expectedFields = 0) : _element(element) {
+    _fields.reserve(expectedFields);
+  }
 
   const xmlNode* element() const noexcept { return _element; }
   const std::vector<RowField>& fields() const noexcept { return _fields; }
 
-  // Adds a field; false when the row already has one of that name.
-  bool add(std::string_view name, std::string value);
+  // Adds a field whose value lives in the document or was kept by `keep`;
+  // false when the row already has one of that name.
+  bool add(std::string_view name, std::string_view value);
+  // Keeps a value that the document does not hold in one piece (joined from
+  // several text and CDATA nodes) for as long as the row lives.
+  std::string_view keep(std::string value);
 
   const RowField* find(std::string_view name) const;
   FieldState state(std::string_view name) const;
@@ -58,6 +66,7 @@ class DatasetRow {
  private:
   const xmlNode* _element;
   std::vector<RowField> _fields;
+  std::vector<std::unique_ptr<const std::string>> _kept;  // pointers: views stay valid when the row moves
   // Built only for rows with many fields, so that reading stays linear.
   std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> _index;
 };
@@ -79,12 +88,21 @@ enum class ContentRule {
   strict,
 };
 
+// A check of one element that throws DatasetParseException when the element
+// breaks the rule.
+using ElementRule = std::function<void(const xmlNode*)>;
+
 // Reads the rows under the dataset root. Refusals: content of the root or of a
 // row that the rule does not allow, or a root child not named `Empresa`:
 // `rowStructureInvalid`; a field with content the rule does not allow or
 // repeated in its row: `fieldStructureInvalid` naming that field. `afterRow`
 // runs on every row as soon as its fields are read.
-std::vector<DatasetRow> readRows(const xmlNode* root, ContentRule rule,
+//
+// `elementRule`, when given, holds for every element of the tree and comes
+// before every other refusal, as if the whole tree had been checked with it
+// first: the rows are read in the same single walk, and only when some other
+// rule fails is the rest of the tree checked before that refusal is reported.
+std::vector<DatasetRow> readRows(const xmlNode* root, ContentRule rule, const ElementRule& elementRule = {},
                                  const std::function<void(const DatasetRow&)>& afterRow = {});
 
 // `resultFieldMissing` / `resultFieldEmpty` for the RESULT row,

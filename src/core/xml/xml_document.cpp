@@ -92,6 +92,12 @@ bool areFurtherRoots(std::string_view rest) {
   return elements > 0;
 }
 
+// A refusal of a text within the byte limit: "too large" when its UTF-16 count
+// is above the limit all the same (possible only for malformed UTF-8).
+[[noreturn]] void refuse(std::string_view text, std::size_t limit, ParseFailure kind) {
+  throw ParseError(text::withinLimit(text, limit) ? kind : ParseFailure::tooLarge);
+}
+
 }  // namespace
 
 void DocFree::operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
@@ -115,9 +121,13 @@ std::vector<const xmlNode*> Document::topLevelNodes() const {
 ParseError::ParseError(ParseFailure kind) : std::runtime_error(message(kind)), _kind(kind) {}
 
 Document parse(std::string_view text, std::size_t limit) {
-  if (!text::withinLimit(text, limit) || text.size() > static_cast<std::size_t>(INT_MAX))
-    throw ParseError(ParseFailure::tooLarge);
-  if (text::containsDeclaration(text)) throw ParseError(ParseFailure::declaration);
+  // The limit holds in bytes and in UTF-16 units. Well-formed UTF-8 never has
+  // more units than bytes, so the units are counted only for a text the parser
+  // could refuse (malformed UTF-8, where the count is an estimate that may
+  // exceed the bytes): a refusal reads as before, "too large" first, and an
+  // accepted text is not scanned once more for the count.
+  if (text.size() > limit || text.size() > static_cast<std::size_t>(INT_MAX)) throw ParseError(ParseFailure::tooLarge);
+  if (text::containsDeclaration(text)) refuse(text, limit, ParseFailure::declaration);
   // No XML_PARSE_NOENT and no DTD options: entities stay unsubstituted and
   // nothing external is ever loaded. The text is already Unicode, so any
   // encoding named in its declaration is ignored.
@@ -128,7 +138,7 @@ Document parse(std::string_view text, std::size_t limit) {
   // namespace-well-formed; its names could not be resolved, so it is refused.
   if (!doc || !context->wellFormed || !context->nsWellFormed ||
       xmlDocGetRootElement(doc.get()) == nullptr)
-    throw ParseError(ParseFailure::syntax);
+    refuse(text, limit, ParseFailure::syntax);
   return Document(std::move(doc));
 }
 
@@ -282,19 +292,22 @@ Document deepCopy(const xmlNode* node) {
 
 void removeEmptyDefaultNamespaceDeclarations(xmlNode* node) {
   forEachElement(node, [](const xmlNode* visited) {
-    auto* element = const_cast<xmlNode*>(visited);
-    xmlNs** link = &element->nsDef;
-    while (*link != nullptr) {
-      xmlNs* ns = *link;
-      if (ns->prefix == nullptr && view(ns->href).empty() && element->ns != ns) {
-        *link = ns->next;
-        ns->next = nullptr;
-        xmlFreeNs(ns);
-      } else {
-        link = &ns->next;
-      }
-    }
+    removeOwnEmptyDefaultNamespaceDeclarations(const_cast<xmlNode*>(visited));
   });
+}
+
+void removeOwnEmptyDefaultNamespaceDeclarations(xmlNode* element) {
+  xmlNs** link = &element->nsDef;
+  while (*link != nullptr) {
+    xmlNs* ns = *link;
+    if (ns->prefix == nullptr && view(ns->href).empty() && element->ns != ns) {
+      *link = ns->next;
+      ns->next = nullptr;
+      xmlFreeNs(ns);
+    } else {
+      link = &ns->next;
+    }
+  }
 }
 
 std::string_view entityFor(char c, bool attribute) {

@@ -146,6 +146,8 @@ Document deepCopy(const xmlNode* node);
 // Removes every empty default namespace declaration (xmlns="") from the node
 // and all elements below it. Only meaningful on a copy the caller owns.
 void removeEmptyDefaultNamespaceDeclarations(xmlNode* node);
+// The same for one element alone, for a caller that walks the tree anyway.
+void removeOwnEmptyDefaultNamespaceDeclarations(xmlNode* element);
 
 // Standard XML escaping for element text and for attribute values.
 std::string escapeText(std::string_view text);

@@ -36,6 +36,18 @@ TEST(TextRulesTest, StrictUtf8RefusesEveryMalformedForm) {
       {"ascii run then truncated", std::string(16, 'a') + "\xE2\x82", false},
       {"overlong inside a run", std::string(13, 'a') + "\xC0\xAF" + std::string(9, 'b'), false},
       {"lone continuation after a run", std::string(8, 'a') + "\x80" + std::string(8, 'a'), false},
+      // Runs longer than a block of several words, and faults among dense accents.
+      {"long ascii then accents", std::string(300, 'a') + [] {
+         std::string t;
+         for (int i = 0; i < 50; ++i) t += "\xC3\xA9";
+         return t;
+       }() + std::string(100, 'a'), true},
+      {"overlong after a long run", std::string(200, 'a') + "\xC0\xAF" + std::string(70, 'a'), false},
+      {"truncated among accents", [] {
+         std::string t;
+         for (int i = 0; i < 40; ++i) t += "\xC3\xA9";
+         return t;
+       }() + "\xC3" + std::string(40, 'a'), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
@@ -72,6 +84,19 @@ TEST(TextRulesTest, CountsUtf16UnitsAndCodePoints) {
          return t;
        }(),
        40, 30},
+      // Long enough for whole blocks and for counts kept in byte lanes.
+      {[] {
+         std::string t;
+         for (int i = 0; i < 1000; ++i) t += "\xC3\xA9";
+         return t + std::string(3000, 'a');
+       }(),
+       4000, 4000},
+      {[] {
+         std::string t = std::string(70, 'a');
+         for (int i = 0; i < 300; ++i) t += "\xF0\x9F\x98\x80";
+         return t;
+       }(),
+       670, 370},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
@@ -121,6 +146,11 @@ TEST(TextRulesTest, TrimRemovesUnicodeWhiteSpaceOnly) {
       {"x" + std::string(16, ' '), "x"},
       {std::string(16, ' ') + "x", "x"},
       {std::string(32, ' '), ""},
+      // Padding longer than the chunks compared at once, ending off their edges.
+      {std::string(600, ' ') + "x" + std::string(601, ' '), "x"},
+      {std::string(300, ' ') + "\xC2\xA0" + std::string(300, ' ') + "y z" + std::string(513, ' '), "y z"},
+      {"a" + std::string(1000, ' ') + "b", "a" + std::string(1000, ' ') + "b"},
+      {std::string(1000, ' '), ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(trim(in), out) << in;
   EXPECT_TRUE(isBlank(" \n\t"));

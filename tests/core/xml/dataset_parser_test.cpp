@@ -146,13 +146,14 @@ TEST(DatasetParserTest, AcceptsLenientStructure) {
       "<?xml version=\"1.0\"?><!--top--><Message a=\"1\">\n <?pi x?><Empresa><!--c-->"
       "<RecordType>RESULT</RecordType><Success>True</Success><Code>OK</Code><ItemCount>2</ItemCount>"
       "</Empresa><Empresa><RecordType>STATE</RecordType><Sequence>2</Sequence><Success>1</Success>"
-      "<Code>OK</Code><StateCode> B </StateCode><Description>d<!--x--></Description><IsOpen>0</IsOpen>"
+      "<Code>OK</Code><StateCode> B </StateCode><Description> d<!--x--><![CDATA[e ]]></Description><IsOpen>0</IsOpen>"
       "<IsFinal>1</IsFinal></Empresa><Empresa><RecordType>STATE</RecordType><Sequence>1</Sequence>"
       "<Success>1</Success><Code>OK</Code><StateCode>A</StateCode><Description>d</Description>"
       "<IsOpen>0</IsOpen><IsFinal>1</IsFinal></Empresa></Message>";
   const auto parsed = parse(text, MobileAction::listStates);
   ASSERT_EQ(parsed.states().size(), 2u);
   EXPECT_EQ(parsed.states()[0].code(), "B");  // document order, trimmed
+  EXPECT_EQ(parsed.states()[0].description(), "de");  // text and CDATA joined, then trimmed
 }
 
 TEST(DatasetParserTest, LerPagingEdges) {
@@ -189,6 +190,15 @@ TEST(DatasetParserTest, RefusesDocumentsAndFrames) {
        contract(Code::datasetStructureInvalid)},
       {"text in root", MobileAction::listStates, "<Message>x" + testing::row(kResult) + "</Message>",
        contract(Code::rowStructureInvalid)},
+      // A foreign name anywhere comes before every fault met earlier in the rows.
+      {"prefixed field after text in root", MobileAction::listStates,
+       "<Message>x<Empresa><p:Code xmlns:p=\"urn:p\"/></Empresa></Message>", contract(Code::datasetStructureInvalid)},
+      {"prefixed attribute after a repeated field", MobileAction::listStates,
+       "<Message><Empresa><Page>1</Page><Page>1</Page></Empresa><Empresa xml:lang=\"pt\"/></Message>",
+       contract(Code::datasetStructureInvalid)},
+      {"namespace below a field with an element", MobileAction::listStates,
+       "<Message><Empresa><Code><b><c xmlns=\"urn:c\"/></b></Code></Empresa></Message>",
+       contract(Code::datasetStructureInvalid)},
       {"cdata in row", MobileAction::listStates, "<Message><Empresa><![CDATA[x]]></Empresa></Message>",
        contract(Code::rowStructureInvalid)},
       {"other row name", MobileAction::listStates, "<Message><Row/></Message>", contract(Code::rowStructureInvalid)},

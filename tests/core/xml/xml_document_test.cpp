@@ -31,9 +31,17 @@ TEST(XmlDocumentTest, RefusesBeforeParsing) {
       {std::string("<a>\0</a>", 8), ParseFailure::syntax},
       {"<a>\x01</a>", ParseFailure::syntax},
       {"<p:a/>", ParseFailure::syntax},  // undeclared prefix
+      // Within the byte limit, but malformed UTF-8 whose UTF-16 count (an
+      // estimate) is above it: too large, whatever else is wrong with it.
+      {"<a>" + std::string(600, '\xF5') + "</a>", ParseFailure::tooLarge},
+      {"<!DOCTYPE a><a>" + std::string(600, '\xF5') + "</a>", ParseFailure::tooLarge},
+      {"<a>" + std::string(300, '\xF5') + "</a>", ParseFailure::syntax},
   };
   for (const auto& [text, kind] : cases) EXPECT_EQ(failureOf(text), kind) << text;
   EXPECT_NO_THROW(parse("<a>" + std::string(993, 'x') + "</a>", 1000));
+  std::string astral;  // 4 bytes, 2 UTF-16 units each
+  for (int i = 0; i < 248; ++i) astral += "\xF0\x9F\x98\x80";
+  EXPECT_NO_THROW(parse("<a>" + astral + "</a>", 1000));
 }
 
 TEST(XmlDocumentTest, TellsSeveralRootsFromOtherSyntaxErrors) {

@@ -106,6 +106,12 @@ TEST(GuideDatasetParserTest, Refusals) {
       {"root attribute", "<Message a=\"1\"/>", contract(Code::datasetStructureInvalid)},
       {"row attribute", "<Message><Empresa a=\"1\"/></Message>", contract(Code::fieldStructureInvalid)},
       {"namespaced row", "<Message><Empresa xmlns=\"urn:x\"/></Message>", contract(Code::fieldStructureInvalid)},
+      // A foreign name anywhere comes before every fault met earlier in the rows.
+      {"attribute after a row fault", "<Message><!--x--><Empresa/><Empresa><Code a=\"1\">OK</Code></Empresa></Message>",
+       contract(Code::fieldStructureInvalid)},
+      {"namespace after a type fault",
+       "<Message><Empresa><RecordType>X</RecordType></Empresa><Empresa xmlns=\"urn:x\"/></Message>",
+       contract(Code::fieldStructureInvalid)},
       {"comment between rows", "<Message>" + testing::row(kResult) + "<!--x-->" + testing::row(kGuide) + "</Message>",
        contract(Code::rowStructureInvalid)},
       {"blank cdata in root", "<Message><![CDATA[ ]]></Message>", contract(Code::rowStructureInvalid)},

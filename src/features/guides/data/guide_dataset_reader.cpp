@@ -37,15 +37,17 @@ std::optional<LocalDateTime> parseGuideDateTime(std::string_view text) {
 
 std::vector<DatasetRow> readGuideRows(const xmlNode* root, GuideAnswer answer) {
   checkRoot(root, answer);
-  xml::forEachElement(root, [](const xmlNode* element) {
-    if (!xml::prefix(element).empty() || !xml::namespaceUri(element).empty() ||
-        xml::hasAttributes(element))
-      GuideFields::fail(Code::fieldStructureInvalid);
-  });
-  return readRows(root, ContentRule::strict, [](const DatasetRow& row) {
-    const std::string_view type = GuideFields::requiredField(row, "RecordType");
-    if (type != "RESULT" && type != "GUIDE") GuideFields::fail(Code::recordTypeInvalid, "RecordType");
-  });
+  return readRows(
+      root, ContentRule::strict,
+      [](const xmlNode* element) {
+        if (!xml::prefix(element).empty() || !xml::namespaceUri(element).empty() ||
+            xml::hasAttributes(element))
+          GuideFields::fail(Code::fieldStructureInvalid);
+      },
+      [](const DatasetRow& row) {
+        const std::string_view type = GuideFields::requiredField(row, "RecordType");
+        if (type != "RESULT" && type != "GUIDE") GuideFields::fail(Code::recordTypeInvalid, "RecordType");
+      });
 }
 
 void GuideFields::fail(Code code, std::optional<std::string_view> field) {
