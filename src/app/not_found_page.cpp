@@ -33,7 +33,7 @@ NotFoundPage::NotFoundPage() {
   home->set_name("not_found_home");
   home->set_halign(Gtk::ALIGN_CENTER);
   home->get_style_context()->add_class(tk::css::kFilledButton);
-  home->add(*Gtk::make_managed<LocalizedText>(N_("Voltar ao início"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  home->add(controlLabel(N_("Voltar ao início")));
   home->signal_clicked().connect([this] {
     auto done = tk::Navigator::of(*this).pushNamedAndRemoveUntil(route_names::kLogin, tk::Navigator::removeAll());
     (void)done;  // the new route is shown at once; its result is not awaited

@@ -53,9 +53,7 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   const std::optional<std::string>& appliedDateFrom() const noexcept { return _appliedDateFrom; }
   const std::optional<std::string>& appliedDateTo() const noexcept { return _appliedDateTo; }
   const std::optional<std::string>& filterError() const noexcept { return _filterError; }
-  bool requested() const noexcept { return _requested; }
   const MemorySessionStore& store() const noexcept { return _store; }
-  const AccessContextPtr& boundAccess() const noexcept { return _boundAccess; }
   const AuthorizedContextPtr& boundContext() const noexcept { return _boundContext; }
   bool disposed() const noexcept { return _disposed; }
   bool busy() const noexcept { return _busy; }

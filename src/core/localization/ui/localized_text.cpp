@@ -40,4 +40,8 @@ void LocalizedText::retranslate() {
   }
 }
 
+LocalizedText& controlLabel(std::string source) {
+  return *Gtk::make_managed<LocalizedText>(std::move(source), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+}
+
 }  // namespace vdl

@@ -39,4 +39,8 @@ class LocalizedText : public Gtk::Label {
   bool _mnemonic = false;
 };
 
+// A control's label (a button's): one line, Alt + its access key presses the
+// control. Managed: the container it is added to owns it.
+LocalizedText& controlLabel(std::string source);
+
 }  // namespace vdl

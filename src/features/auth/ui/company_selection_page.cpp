@@ -59,7 +59,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
   cancelButton->set_name("company_cancel");
   cancelButton->set_halign(Gtk::ALIGN_CENTER);
   cancelButton->get_style_context()->add_class(tk::css::kTextButton);
-  cancelButton->add(*Gtk::make_managed<LocalizedText>(N_("Cancelar"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  cancelButton->add(controlLabel(N_("Cancelar")));
   cancelButton->signal_clicked().connect([this] { cancel(); });
   column->pack_start(*cancelButton, Gtk::PACK_SHRINK);
   _buttons.push_back(cancelButton);

@@ -150,7 +150,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _spinner = Gtk::make_managed<Gtk::Spinner>();
   _spinner->set_name("login_progress");
   _spinner->set_no_show_all(true);
-  _submitLabel = Gtk::make_managed<LocalizedText>(N_("Entrar"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+  _submitLabel = &controlLabel(N_("Entrar"));
   submitContent->pack_start(*_spinner, Gtk::PACK_SHRINK);
   submitContent->pack_start(*_submitLabel, Gtk::PACK_SHRINK);
   _submit->add(*submitContent);

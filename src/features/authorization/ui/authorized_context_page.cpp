@@ -53,7 +53,7 @@ Gtk::Button& textButton(const char* key, const char* source) {
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_name(key);
   button->get_style_context()->add_class(tk::css::kTextButton);
-  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  button->add(controlLabel(source));
   return *button;
 }
 
@@ -108,8 +108,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   _loadButton->set_name("load_authorized_contexts");
   _loadButton->set_halign(Gtk::ALIGN_START);
   _loadButton->get_style_context()->add_class(tk::css::kTonalButton);
-  _loadLabel = Gtk::make_managed<LocalizedText>(
-      _autoLoad ? N_("Tentar novamente") : N_("Carregar contextos autorizados"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+  _loadLabel = &controlLabel(_autoLoad ? N_("Tentar novamente") : N_("Carregar contextos autorizados"));
   _loadButton->add(*_loadLabel);
   _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
   _loadButton->set_no_show_all(true);

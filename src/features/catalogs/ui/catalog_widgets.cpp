@@ -24,7 +24,7 @@ Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconNa
   button->get_style_context()->add_class(tk::css::kTonalButton);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   row->pack_start(*Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
-  label = Gtk::make_managed<LocalizedText>("", LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+  label = &controlLabel("");
   row->pack_start(*label, Gtk::PACK_SHRINK);
   button->add(*row);
   return *button;
@@ -35,7 +35,7 @@ Gtk::Button& catalogTextButton(const std::string& key, const std::string& source
   button->set_name(key);
   button->set_halign(Gtk::ALIGN_START);
   button->get_style_context()->add_class(tk::css::kTextButton);
-  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  button->add(controlLabel(source));
   return *button;
 }
 

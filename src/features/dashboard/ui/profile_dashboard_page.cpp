@@ -41,7 +41,7 @@ Gtk::Button& headerButton(const char* key, const char* source, const char* iconN
     image->set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
     row->pack_start(*image, Gtk::PACK_SHRINK);
   }
-  row->pack_start(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}), Gtk::PACK_SHRINK);
+  row->pack_start(controlLabel(source), Gtk::PACK_SHRINK);
   button->add(*row);
   return *button;
 }

@@ -42,8 +42,7 @@ Gtk::Button& printActionButton(const char* key, const char* icon, const char* la
   button->get_style_context()->add_class(tk::css::kOutlinedButton);
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   row->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
-  row->pack_start(*Gtk::make_managed<LocalizedText>(
-                      label, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
+  row->pack_start(controlLabel(label),
                   Gtk::PACK_SHRINK);
   button->add(*row);
   button->show_all();
@@ -89,8 +88,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
   _retryButton->set_name("retry_guide_detail");
   _retryButton->set_halign(Gtk::ALIGN_START);
   _retryButton->get_style_context()->add_class(tk::css::kTonalButton);
-  _retryButton->add(*Gtk::make_managed<LocalizedText>(N_("Tentar novamente"),
-                                                      LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  _retryButton->add(controlLabel(N_("Tentar novamente")));
   _retryButton->set_no_show_all(true);
   _retryButton->get_child()->show();
   _retryButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
@@ -100,8 +98,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
   _loginButton->set_name("guide_detail_login");
   _loginButton->set_halign(Gtk::ALIGN_START);
   _loginButton->get_style_context()->add_class(tk::css::kOutlinedButton);
-  _loginButton->add(*Gtk::make_managed<LocalizedText>(N_("Voltar ao login"),
-                                                      LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  _loginButton->add(controlLabel(N_("Voltar ao login")));
   _loginButton->set_no_show_all(true);
   _loginButton->get_child()->show();
   _loginButton->signal_clicked().connect([this] {

@@ -71,8 +71,7 @@ GuideExportBar::GuideExportBar(std::shared_ptr<GuideListExporter> exporter, std:
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   content->pack_start(*Gtk::make_managed<Gtk::Image>("document-save-as-symbolic", Gtk::ICON_SIZE_BUTTON),
                       Gtk::PACK_SHRINK);
-  content->pack_start(*Gtk::make_managed<LocalizedText>(
-                          N_("Exportar…"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
+  content->pack_start(controlLabel(N_("Exportar…")),
                       Gtk::PACK_SHRINK);
   _exportButton->add(*content);
   bindAccessibleName(*_exportButton, N_("Exportar guias"));
@@ -89,8 +88,7 @@ GuideExportBar::GuideExportBar(std::shared_ptr<GuideListExporter> exporter, std:
   _cancelButton = Gtk::make_managed<Gtk::Button>();
   _cancelButton->set_name("cancel_export");
   _cancelButton->get_style_context()->add_class(tk::css::kTextButton);
-  _cancelButton->add(*Gtk::make_managed<LocalizedText>(
-      N_("Cancelar"), LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  _cancelButton->add(controlLabel(N_("Cancelar")));
   bindAccessibleName(*_cancelButton, N_("Cancelar"));
   _cancelButton->signal_clicked().connect([this] {
     if (!_exporter->busy()) return;

@@ -84,7 +84,7 @@ Gtk::Button& textButton(const char* key, const char* source, const char* style) 
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_name(key);
   button->get_style_context()->add_class(style);
-  button->add(*Gtk::make_managed<LocalizedText>(source, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}));
+  button->add(controlLabel(source));
   return *button;
 }
 
@@ -114,8 +114,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
                     Gtk::PACK_SHRINK);
   column.pack_start(buildFilterPanel(), Gtk::PACK_SHRINK);
 
-  _loadLabel = Gtk::make_managed<LocalizedText>(N_("Carregar guias"),
-                                                LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+  _loadLabel = &controlLabel(N_("Carregar guias"));
   _loadButton = &iconTextButton("load_guides", "view-refresh-symbolic", *_loadLabel, tk::css::kFilledButton);
   _loadButton->set_halign(Gtk::ALIGN_START);
   _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
@@ -206,8 +205,7 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
   content->set_margin_top(10);
 
-  auto* statesLabel = Gtk::make_managed<LocalizedText>(N_("Carregar estados"),
-                                                       LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true});
+  auto* statesLabel = &controlLabel(N_("Carregar estados"));
   _loadStatesButton = &iconTextButton("load_filter_states", "view-list-symbolic", *statesLabel, tk::css::kTonalButton);
   _loadStatesButton->set_halign(Gtk::ALIGN_START);
   _loadStatesButton->signal_clicked().connect([this] { tk::spawn(_controller->loadStates()); });

@@ -56,8 +56,7 @@ Gtk::Widget& createAboutButton() {
   auto* icon = Gtk::make_managed<Gtk::Image>();
   icon->set_from_icon_name("help-about-symbolic", Gtk::ICON_SIZE_BUTTON);
   content->pack_start(*icon, Gtk::PACK_SHRINK);
-  content->pack_start(*Gtk::make_managed<LocalizedText>(N_("Acerca do Verdalo"),
-                                                        LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
+  content->pack_start(controlLabel(N_("Acerca do Verdalo")),
                       Gtk::PACK_SHRINK);
   button->add(*content);
   button->show_all();

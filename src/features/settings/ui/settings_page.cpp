@@ -253,7 +253,7 @@ Gtk::Button& SettingsPage::actionButton(const char* key, const char* iconName, c
   auto* icon = Gtk::make_managed<Gtk::Image>();
   icon->set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   content->pack_start(*icon, Gtk::PACK_SHRINK);
-  content->pack_start(*Gtk::make_managed<LocalizedText>(label, LocalizedText::Options{.styleClasses = {}, .wrap = false, .mnemonic = true}),
+  content->pack_start(controlLabel(label),
                       Gtk::PACK_SHRINK);
   button->add(*content);
   return *button;
