@@ -6,8 +6,9 @@
 //  (b) the spreadsheet export of the sandbox's largest list (the transporter
 //      manager's 85 guides, four pages of 25) through the exporter, against
 //      the sandbox on loopback, next to the bare page loads of the same four
-//      pages: a bare libsoup request plus a bare libxml2 parse each (target:
-//      the export at most 1.2x the sum of those page loads).
+//      pages: a bare libsoup request plus a bare libxml2 parse each, timed in
+//      the same round as each export (target: the export at most 1.2x the sum
+//      of those page loads).
 //
 //   guide_export [--rounds N]
 //
@@ -163,7 +164,11 @@ int main(int argc, char** argv) {
   auto exporter = std::make_shared<vdl::GuideListExporter>(factory, list);
   const std::string target = std::string(config) + "/guias.csv";
 
+  // Each round times an export and then the bare loads of the same pages, so
+  // that other load on the machine weighs on both sides alike.
   std::vector<double> exports;
+  std::vector<double> ratios;
+  std::vector<double> bareSums;
   for (int round = 0; round < rounds; ++round) {
     const auto start = Clock::now();
     vdl::tk::spawn(exporter->exportTo(target, {}));
@@ -171,19 +176,17 @@ int main(int argc, char** argv) {
     exports.push_back(milliseconds(Clock::now() - start));
     if (exporter->status() != vdl::GuideExportStatus::done || exporter->rows() != 85)
       fail("the export failed: " + exporter->message());
-  }
 
-  std::vector<double> bareSums;
-  for (int round = 0; round < rounds; ++round) {
     double sum = 0;
     for (int page = 1; page <= kPages; ++page) {
       const std::string envelope = vdl::bench::guidePageEnvelope(store, page);
-      const auto start = Clock::now();
+      const auto pageStart = Clock::now();
       const std::string answer = vdl::bench::postBare(endpoint, vdl::test::kCaFile, envelope);
       if (!vdl::bench::parseBare(answer)) fail("the bare answer is not well-formed");
-      sum += milliseconds(Clock::now() - start);
+      sum += milliseconds(Clock::now() - pageStart);
     }
     bareSums.push_back(sum);
+    ratios.push_back(exports.back() / sum);
   }
   const double exportMs = median(exports);
   const double bareMs = median(bareSums);
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
               rounds, exportMs, kPages * 1000.0 / exportMs);
   std::printf("    bare page loads (libsoup request + libxml2 parse) of the same pages: median sum %.2f ms, "
               "%.1f pages/s\n", bareMs, kPages * 1000.0 / bareMs);
-  std::printf("    ratio %.2fx (target at most 1.20x)\n", exportMs / bareMs);
+  std::printf("    ratio of the medians %.2fx, median of the per-round ratios %.2fx (target at most 1.20x)\n",
+              exportMs / bareMs, median(ratios));
 
   exporter->dispose();
   list->dispose();
