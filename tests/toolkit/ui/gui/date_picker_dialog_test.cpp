@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "toolkit/core/gobject_ptr.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/testing/gui_driver.h"
@@ -249,18 +250,17 @@ TEST_F(DatePickerTest, TheTreeReadsWeekdaysThenDaysInOrderWithTheChosenDayChecke
     AtkObject* grid =
         gtk_widget_get_accessible(GTK_WIDGET(part<Gtk::Widget>("vdl_date_picker_day_1").get_parent()->gobj()));
     for (int index = 0; index < atk_object_get_n_accessible_children(grid); ++index) {
-      AtkObject* child = atk_object_ref_accessible_child(grid, index);
-      GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(child));
+      const auto child = GObjectPtr<AtkObject>::adopt(atk_object_ref_accessible_child(grid, index));
+      GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(child.get()));
       const std::string key = gtk_widget_get_name(widget);
-      AtkStateSet* states = atk_object_ref_state_set(child);
+      const auto states = GObjectPtr<AtkStateSet>::adopt(atk_object_ref_state_set(child.get()));
       if (key.rfind("vdl_date_picker_day_", 0) == 0) {
         read.push_back(key.substr(20));
-        if (atk_state_set_contains_state(states, ATK_STATE_CHECKED)) checked.push_back(atk_object_get_name(child));
+        if (atk_state_set_contains_state(states.get(), ATK_STATE_CHECKED))
+          checked.push_back(atk_object_get_name(child.get()));
       } else if (GTK_IS_LABEL(widget)) {
-        read.push_back(atk_object_get_name(child));
+        read.push_back(atk_object_get_name(child.get()));
       }
-      g_object_unref(states);
-      g_object_unref(child);
     }
     return std::pair{read, checked};
   };
@@ -286,17 +286,16 @@ TEST_F(DatePickerTest, TheTreeReadsWeekdaysThenDaysInOrderWithTheChosenDayChecke
   EXPECT_EQ(checked, std::vector<std::string>{"Montag, 15. April 2024"});
   // The accessibility bridge keeps objects it reported a while: once the
   // picker is gone, they answer as defunct rather than with nothing at all.
-  std::vector<AtkObject*> kept;
+  std::vector<GObjectPtr<AtkObject>> kept;
   for (const char* key : {"vdl_date_picker_year", "vdl_date_picker_title", "vdl_date_picker_day_15"})
-    kept.push_back(ATK_OBJECT(g_object_ref(gtk_widget_get_accessible(part<Gtk::Widget>(key).gobj()))));
+    kept.push_back(GObjectPtr<AtkObject>::retain(gtk_widget_get_accessible(part<Gtk::Widget>(key).gobj())));
   part<Gtk::Button>("vdl_date_picker_cancel").clicked();
   ASSERT_TRUE(runUntil([&] { return run.outcome.has_value(); }));
-  ASSERT_TRUE(runUntil([&] { return !gtk_accessible_get_widget(GTK_ACCESSIBLE(kept.front())); }));
-  for (AtkObject* accessible : kept) {
-    AtkStateSet* states = atk_object_ref_state_set(accessible);
-    EXPECT_TRUE(states && atk_state_set_contains_state(states, ATK_STATE_DEFUNCT)) << G_OBJECT_TYPE_NAME(accessible);
-    if (states) g_object_unref(states);
-    g_object_unref(accessible);
+  ASSERT_TRUE(runUntil([&] { return !gtk_accessible_get_widget(GTK_ACCESSIBLE(kept.front().get())); }));
+  for (const GObjectPtr<AtkObject>& accessible : kept) {
+    const auto states = GObjectPtr<AtkStateSet>::adopt(atk_object_ref_state_set(accessible.get()));
+    EXPECT_TRUE(states && atk_state_set_contains_state(states.get(), ATK_STATE_DEFUNCT))
+        << G_OBJECT_TYPE_NAME(accessible.get());
   }
 }
 

@@ -161,15 +161,14 @@ TEST(DropDownPopupTest, TheLanguageListOpensWithinASmallScreen) {
     AtkObject* list = gtk_combo_box_get_popup_accessible(field.dropDown().gobj());
     ASSERT_EQ(atk_object_get_n_accessible_children(list), 11);
     for (int index = 0; index < 11; ++index) {
-      AtkObject* item = atk_object_ref_accessible_child(list, index);
+      const auto item = GObjectPtr<AtkObject>::adopt(atk_object_ref_accessible_child(list, index));
       int itemX = 0;
       int itemY = 0;
       int itemWidth = 0;
       int itemHeight = 0;
-      atk_component_get_extents(ATK_COMPONENT(item), &itemX, &itemY, &itemWidth, &itemHeight, ATK_XY_SCREEN);
+      atk_component_get_extents(ATK_COMPONENT(item.get()), &itemX, &itemY, &itemWidth, &itemHeight, ATK_XY_SCREEN);
       EXPECT_TRUE(itemY >= y && itemY + itemHeight <= y + height && itemHeight > 0)
           << languages[static_cast<std::size_t>(index)].label << " at y = " << itemY << ", height " << itemHeight;
-      g_object_unref(item);
     }
     GtkWidget* menu = gtk_accessible_get_widget(GTK_ACCESSIBLE(list));
     GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
