@@ -1,7 +1,8 @@
 // Measures, in one run, the time from process start to the first visible frame
-// and the peak resident memory of verdalo_app and of a minimal GTK 3 window,
-// under the same display settings (GDK_GL=disable, a fresh settings folder),
-// and prints both and their ratios. Runs alternate between the two programs
+// and the peak resident memory of verdalo_app and of two anchors, a minimal
+// GTK 3 window (C) and a minimal gtkmm window, under the same display settings
+// (GDK_GL=disable, a fresh settings folder), and prints all three and the
+// application's ratios to each anchor. Runs alternate between the programs
 // after one unmeasured warm-up each; figures are medians.
 //
 //   startup_probe [--runs N] [--settle-ms M]
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
   gSettingsHome = settingsTemplate;
 
   std::vector<Program> programs = {{"verdalo_app", VDL_APP_PROGRAM, {}},
-                                   {"minimal_window", VDL_MINIMAL_WINDOW_PROGRAM, {}}};
+                                   {"minimal_window", VDL_MINIMAL_WINDOW_PROGRAM, {}},
+                                   {"minimal_gtkmm", VDL_MINIMAL_GTKMM_WINDOW_PROGRAM, {}}};
   const auto settle = std::chrono::milliseconds(settleMs);
   int failures = 0;
   for (auto& program : programs) {
@@ -189,8 +191,8 @@ int main(int argc, char** argv) {
   std::printf("start-up probe: %d runs each, GDK_GL=disable, DISPLAY=%s, peak memory until %d ms after the first frame\n",
               runs, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "", settleMs);
   std::printf("%-16s %22s %22s\n", "program", "first frame ms (median)", "peak RSS MiB (median)");
-  double frame[2] = {0, 0};
-  double peak[2] = {0, 0};
+  std::vector<double> frame(programs.size(), 0.0);
+  std::vector<double> peak(programs.size(), 0.0);
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const auto& samples = programs[i].samples;
     if (samples.empty()) {
@@ -207,8 +209,12 @@ int main(int argc, char** argv) {
     peak[i] = median(peaks);
     std::printf("%-16s %22.1f %22.1f\n", programs[i].label, frame[i], peak[i]);
   }
-  if (frame[1] > 0 && peak[1] > 0 && frame[0] > 0) {
-    std::printf("%-16s %21.2fx %21.2fx\n", "ratio", frame[0] / frame[1], peak[0] / peak[1]);
+  // verdalo_app against each anchor.
+  for (std::size_t anchor = 1; anchor < programs.size(); ++anchor) {
+    if (frame[anchor] > 0 && peak[anchor] > 0 && frame[0] > 0) {
+      const std::string label = std::string("app/") + programs[anchor].label;
+      std::printf("%-16s %21.2fx %21.2fx\n", label.c_str(), frame[0] / frame[anchor], peak[0] / peak[anchor]);
+    }
   }
   if (failures) std::fprintf(stderr, "%d run(s) showed no first frame within 60 s\n", failures);
   return failures ? 1 : 0;
