@@ -121,6 +121,13 @@ install(FILES ${VDL_DATA_SOURCE}/icons/${VDL_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT app)
 install(FILES ${VDL_DATA_SOURCE}/icons/${VDL_APP_ID}-symbolic.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps COMPONENT app)
+# PNG renditions of the icon at the usual sizes (scripts/render-app-icon.sh): the
+# window icon is taken from them, so start-up never loads the SVG loader for it.
+set(VDL_APP_ICON_PNG_SIZES 16 24 32 48 64 128 256)
+foreach(size IN LISTS VDL_APP_ICON_PNG_SIZES)
+  install(FILES ${VDL_DATA_SOURCE}/icons/png/${VDL_APP_ID}-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${VDL_APP_ID}.png COMPONENT app)
+endforeach()
 
 # The build tree mirrors the installed icon folder, so the runner shows its
 # window icon from bundle/ too.
@@ -129,6 +136,10 @@ foreach(icon "scalable|${VDL_APP_ID}.svg" "symbolic|${VDL_APP_ID}-symbolic.svg")
   list(GET icon 0 size)
   list(GET icon 1 name)
   configure_file(${VDL_DATA_SOURCE}/icons/${name} ${VDL_BUNDLE_DIR}/share/icons/hicolor/${size}/apps/${name} COPYONLY)
+endforeach()
+foreach(size IN LISTS VDL_APP_ICON_PNG_SIZES)
+  configure_file(${VDL_DATA_SOURCE}/icons/png/${VDL_APP_ID}-${size}.png
+                 ${VDL_BUNDLE_DIR}/share/icons/hicolor/${size}x${size}/apps/${VDL_APP_ID}.png COPYONLY)
 endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

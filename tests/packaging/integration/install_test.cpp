@@ -66,6 +66,8 @@ TEST_F(InstallTest, LaysOutTheProgramsDataAndDocumentation) {
       share() / "metainfo" / (std::string(kAppId) + ".metainfo.xml"),
       share() / "icons" / "hicolor" / "scalable" / "apps" / (std::string(kAppId) + ".svg"),
       share() / "icons" / "hicolor" / "symbolic" / "apps" / (std::string(kAppId) + "-symbolic.svg"),
+      // The window icon comes from a PNG rendition, so start-up needs no SVG loader.
+      share() / "icons" / "hicolor" / "48x48" / "apps" / (std::string(kAppId) + ".png"),
       share() / "man" / "man1" / "verdalo_app.1.gz",
       share() / "man" / "man1" / "verdalo-check.1.gz",
       share() / "man" / "man1" / "verdalo-sandbox.1.gz",
