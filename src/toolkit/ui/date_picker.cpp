@@ -15,6 +15,7 @@
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/locale_names.h"
 #include "toolkit/core/pending.h"
+#include "toolkit/core/scoped_connection.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/builtin_texts.h"
@@ -357,7 +358,7 @@ class DatePickerDialog : public Gtk::Dialog {
   DateFormatter _titleFormat{"en", "yMMMEd"};
   DateFormatter _dayFormat{"en", "yMMMMEEEEd"};
   ListenerSubscription _localeSubscription;
-  sigc::connection _parentHidden;
+  ScopedConnection _parentHidden;
 };
 
 }  // namespace

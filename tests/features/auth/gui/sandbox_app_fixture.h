@@ -81,26 +81,23 @@ class SandboxAppTest : public ::testing::Test {
   // ana.silva's first producer context, its home, then its guide list.
   void openProducerGuides() {
     signIn("ana.silva", "ana.demo");
-    ASSERT_TRUE(waitForRoute("/authorization/contexts"));
-    ASSERT_TRUE(tk::testing::runUntil([] { return tk::testing::isShown("select_authorized_1"); }, std::chrono::seconds(20)));
-    tk::testing::click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/producer"));
-    ASSERT_TRUE(tk::testing::waitForWidget("my_guides"));
-    tk::testing::click("my_guides");
-    ASSERT_TRUE(waitForRoute("/producer/guides"));
-    ASSERT_TRUE(tk::testing::waitForWidget("load_guides"));
+    openFirstContextGuides("/producer");
   }
   // rui.costa's transporter-manager context of 85 guides.
   void openManagerGuides() {
     chooseSecondCompany();
     tk::testing::click(std::string("company_") + test::kSecondCompany);
+    openFirstContextGuides("/transporter/manager");
+  }
+  // From the context choice: the first context, its home `home`, then its guide list.
+  void openFirstContextGuides(const std::string& home) {
     ASSERT_TRUE(waitForRoute("/authorization/contexts"));
     ASSERT_TRUE(tk::testing::runUntil([] { return tk::testing::isShown("select_authorized_1"); }, std::chrono::seconds(20)));
     tk::testing::click("select_authorized_1");
-    ASSERT_TRUE(waitForRoute("/transporter/manager"));
+    ASSERT_TRUE(waitForRoute(home));
     ASSERT_TRUE(tk::testing::waitForWidget("my_guides"));
     tk::testing::click("my_guides");
-    ASSERT_TRUE(waitForRoute("/transporter/manager/guides"));
+    ASSERT_TRUE(waitForRoute(home + "/guides"));
     ASSERT_TRUE(tk::testing::waitForWidget("load_guides"));
   }
   void chooseSecondCompany() {
