@@ -2,7 +2,7 @@
 # "_" for "-", e.g. pt_PT.po) are compiled by po2cpp into the translation table
 # that app_core links. A PO syntax error fails the build with FILE:LINE.
 # It shares the project's UTF-8 rules (standard C++ only, compiled in again).
-add_executable(po2cpp ${CMAKE_SOURCE_DIR}/tools/po2cpp/po2cpp.cpp ${CMAKE_SOURCE_DIR}/src/core/text/text_rules.cpp)
+add_executable(po2cpp ${CMAKE_SOURCE_DIR}/tools/po2cpp/po2cpp.cpp ${CMAKE_SOURCE_DIR}/src/model/text/text_rules.cpp)
 target_include_directories(po2cpp PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(po2cpp PRIVATE vdl_options)
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/legacy_access_result_interpreter.h"

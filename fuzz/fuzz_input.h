@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/xml/mobile_action.h"
+#include "model/common/mobile_action.h"
 
 namespace vdl::fuzz {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl::bench {
 

@@ -11,7 +11,7 @@
 #include "features/catalogs/ui/fixed_tables_page.h"
 #include "features/catalogs/ui/manual_catalog_page.h"
 #include "features/catalogs/ui/states_catalog_page.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl::catalog_routes {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "toolkit/ui/widget_disposal.h"
 #include "features/authorization/ui/authorization_redirect.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl {
 

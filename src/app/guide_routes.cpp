@@ -10,7 +10,7 @@
 #include "features/guides/guide_list_controller.h"
 #include "features/guides/ui/guide_detail_page.h"
 #include "features/guides/ui/guide_list_page.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/widget_disposal.h"

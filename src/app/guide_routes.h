@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/app_routes.h"
-#include "features/authorization/authorized_context.h"
+#include "model/authorization/authorized_context.h"
 #include "toolkit/ui/route.h"
 
 namespace vdl {

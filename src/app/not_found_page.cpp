@@ -4,7 +4,7 @@
 #include <gtkmm/button.h>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/localized_text.h"
+#include "shared/widgets/localized_text.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/scaffold.h"

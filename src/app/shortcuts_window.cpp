@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 

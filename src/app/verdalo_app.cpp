@@ -5,7 +5,7 @@
 #include "core/localization/app_language.h"
 #include "features/auth/auth_repository_factory.h"
 #include "features/auth/company_switch_validation.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/ui/message_bar.h"
 #include "toolkit/ui/navigator.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/app_routes.h"
-#include "features/session/app_session_scope.h"
+#include "shared/widgets/app_session_scope.h"
 #include "app/standard_keys.h"
 #include "features/auth/auth_mode_configuration.h"
 #include "toolkit/core/listenable.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The dependency rule of src/, as the architecture test applies it:
-// toolkit <- core (and shared/) <- features <- app <- main.cpp, with the plain
-// record and store headers of a few feature folders as the shared model that
-// core may include, and the runner on the toolkit alone.
+// The dependency rule of src/, as the architecture test applies it, by folder:
+// toolkit <- model <- core <- shared <- features <- app <- main.cpp. The model
+// (plain records, the session store, the trace) sees only the toolkit's core;
+// controllers (features/ outside ui/) see no widgets; pages (features/*/ui/)
+// reach another feature's page by route name; the runner sees the toolkit.
 
 #include <filesystem>
 #include <map>
@@ -18,6 +19,10 @@ namespace vdl::architecture {
 // when the include keeps the rule.
 std::optional<std::string> breach(std::string_view from, std::string_view to);
 
+// Why the system header `header` (as written between <>) may not be included
+// from `from`: no widget headers below pages, no network or XML in the model.
+std::optional<std::string> systemBreach(std::string_view from, std::string_view header);
+
 struct Include {
   std::string file;    // relative to the scanned root
   int line = 0;
@@ -28,8 +33,10 @@ struct Include {
 // the including file first, then from `root`); generated headers are skipped.
 std::vector<Include> scanIncludes(const std::filesystem::path& root);
 
-// The feature folder of a file that is neither shared model nor outside
-// features/ ("auth" for features/auth/ui/login_page.cpp), or nothing.
+// Every `#include <…>` under `root`, the target as written.
+std::vector<Include> scanSystemIncludes(const std::filesystem::path& root);
+
+// The feature folder of a file under features/ ("auth" for features/auth/ui/login_page.cpp), or nothing.
 std::optional<std::string> featureFolder(std::string_view path);
 
 // One cycle of the graph as its nodes (first repeated at the end), or empty.

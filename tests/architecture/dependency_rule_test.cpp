@@ -25,27 +25,39 @@ TEST(DependencyRule, JudgesEachKindOfInclude) {
   const RuleCase cases[] = {
       // The toolkit stands alone; the runner knows only the toolkit.
       {"toolkit/ui/navigator.cpp", "toolkit/core/task.h", true},
-      {"toolkit/ui/navigator.cpp", "core/localization/ui/translate.h", false},
+      {"toolkit/ui/navigator.cpp", "shared/widgets/translate.h", false},
       {"runner/main.c", "runner/my_application.h", true},
       {"runner/my_application.c", "toolkit/ui/embedding.h", true},
       {"runner/my_application.c", "app/verdalo_app.h", false},
-      // Core and shared page elements: toolkit, core and the shared model only.
-      {"core/xml/parsed_dataset.h", "features/catalogs/catalog_item.h", true},
-      {"core/xml/parsed_dataset.h", "features/guides/data/guide_summary.h", true},
-      {"core/soap/mob_client.h", "features/session/memory_session_store.h", true},
-      {"core/localization/ui/translate.h", "features/settings/settings_controller.h", false},
+      // Core: the toolkit's core, the shared model and core; no widgets.
+      {"core/xml/parsed_dataset.h", "model/catalogs/catalog_item.h", true},
+      {"core/xml/parsed_dataset.h", "model/guides/guide_summary.h", true},
+      {"core/soap/mob_client.h", "model/session/memory_session_store.h", true},
       {"core/soap/mob_client.cpp", "features/catalogs/manual_catalog_controller.h", false},
       {"core/xml/dataset_reader.cpp", "features/guides/guide_repository.h", false},
       {"core/xml/dataset_reader.cpp", "features/authorization/ui/authorized_context_page.h", false},
       {"core/xml/dataset_reader.cpp", "app/app_routes.h", false},
-      {"shared/widgets/app_menu.cpp", "features/session/app_session_scope.h", true},
+      {"core/soap/mob_client.cpp", "toolkit/ui/scope.h", false},
+      {"core/soap/mob_client.cpp", "shared/widgets/translate.h", false},
+      // Shared widgets: everything below features.
+      {"shared/widgets/app_menu.cpp", "shared/widgets/app_session_scope.h", true},
+      {"shared/widgets/app_menu.cpp", "toolkit/ui/menu.h", true},
+      {"shared/widgets/app_menu.cpp", "core/navigation/route_names.h", true},
+      {"shared/widgets/translate.h", "features/settings/settings_controller.h", false},
       {"shared/widgets/app_menu.cpp", "features/auth/ui/company_switch_page.h", false},
-      // The shared model includes nothing above core.
-      {"features/session/auth_session.h", "core/models/local_date_time.h", true},
-      {"features/session/memory_session_store.h", "features/auth/login_controller.h", false},
-      {"features/guides/data/guide_detail.h", "features/guides/guide_detail_controller.h", false},
+      // The shared model: itself and the toolkit's core only.
+      {"model/session/auth_session.h", "model/common/local_date_time.h", true},
+      {"model/session/memory_session_store.h", "toolkit/core/listenable.h", true},
+      {"model/session/memory_session_store.h", "toolkit/ui/scope.h", false},
+      {"model/catalogs/manual_catalog.h", "core/soap/mob_client.h", false},
+      {"model/catalogs/manual_catalog.h", "shared/widgets/translate.h", false},
+      {"model/session/memory_session_store.h", "features/auth/login_controller.h", false},
+      {"model/guides/guide_detail.h", "features/guides/guide_detail_controller.h", false},
       // Features: below app; a page reaches another feature's page by route name.
       {"features/guides/guide_list_controller.cpp", "features/catalogs/manual_catalog_controller.h", true},
+      {"features/guides/guide_list_controller.cpp", "shared/widgets/translate.h", false},
+      {"features/guides/guide_list_controller.cpp", "toolkit/ui/scope.h", false},
+      {"features/guides/ui/guide_list_page.cpp", "shared/widgets/catalog_widgets.h", true},
       {"features/auth/login_controller.cpp", "app/app_routes.h", false},
       {"features/auth/login_controller.cpp", "features/auth/ui/login_page.h", false},
       {"features/auth/ui/login_page.cpp", "features/auth/ui/company_switch_page.h", true},
@@ -60,6 +72,26 @@ TEST(DependencyRule, JudgesEachKindOfInclude) {
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     const auto reason = breach(c.from, c.to);
+    EXPECT_EQ(!reason.has_value(), c.allowed) << reason.value_or("allowed");
+  }
+}
+
+TEST(DependencyRule, JudgesSystemHeadersByLayer) {
+  const RuleCase cases[] = {
+      {"model/session/auth_session.h", "string_view", true},
+      {"model/session/auth_session.h", "gtkmm/widget.h", false},
+      {"model/catalogs/catalog_item.h", "libsoup/soup.h", false},
+      {"model/catalogs/catalog_item.h", "libxml/tree.h", false},
+      {"model/catalogs/catalog_item.h", "gio/gio.h", false},
+      {"core/net/https_exchange.cpp", "libsoup/soup.h", true},
+      {"core/net/https_exchange.cpp", "gtk/gtk.h", false},
+      {"features/guides/guide_list_controller.cpp", "gtkmm.h", false},
+      {"features/guides/ui/guide_list_page.cpp", "gtkmm.h", true},
+      {"shared/widgets/app_menu.cpp", "gtkmm/menu.h", true},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> <" + c.to + ">");
+    const auto reason = systemBreach(c.from, c.to);
     EXPECT_EQ(!reason.has_value(), c.allowed) << reason.value_or("allowed");
   }
 }
@@ -107,6 +139,12 @@ TEST(DependencyRule, EveryIncludeUnderSrcKeepsTheRule) {
     if (!reason) continue;
     breaches << "src/" << include.file << ":" << include.line << ": includes \"" << include.target << "\": "
              << *reason << "\n";
+  }
+  for (const Include& include : scanSystemIncludes(kSourceRoot)) {
+    const auto reason = systemBreach(include.file, include.target);
+    if (!reason) continue;
+    breaches << "src/" << include.file << ":" << include.line << ": includes <" << include.target << ">: " << *reason
+             << "\n";
   }
   EXPECT_EQ(breaches.str(), "") << "includes against the rule of docs/architecture.md";
 }

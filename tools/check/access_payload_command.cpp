@@ -3,7 +3,7 @@
 // are printed masked.
 
 #include "check_command.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "dataset_json.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_protocol_exception.h"

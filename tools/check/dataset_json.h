@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/xml/dataset_diagnostic.h"
+#include "model/trace/dataset_diagnostic.h"
 #include "core/xml/parsed_dataset.h"
-#include "features/session/access_context.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/access_context.h"
+#include "model/session/auth_diagnostic.h"
 
 namespace vdl {
 

@@ -15,8 +15,8 @@
 #include "core/xml/mobile_job_builder.h"
 #include "core/xml/parsed_dataset.h"
 #include "features/auth/access_configuration.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 
 namespace vdl::check {

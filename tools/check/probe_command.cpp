@@ -13,7 +13,7 @@
 #include "check_command.h"
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "dataset_json.h"
 #include "features/auth/auth_repository_factory.h"
 #include "probe_action_call.h"

@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "core/xml/mobile_action.h"
-#include "features/session/auth_diagnostic_values.h"
+#include "model/common/mobile_action.h"
+#include "model/session/auth_diagnostic_values.h"
 
 namespace vdl::check {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl::escapes {
 

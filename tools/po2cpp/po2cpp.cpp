@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "escape_sequence.h"
 
 namespace {

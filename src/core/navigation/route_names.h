@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "features/authorization/authorized_context.h"
+#include "model/authorization/authorized_context.h"
 
 namespace vdl::route_names {
 

@@ -4,7 +4,7 @@
 
 #include "core/net/chunked_body_decoder.h"
 #include "core/text/secret_text.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl::net {
 

@@ -1,7 +1,7 @@
 #include "core/soap/mob_client.h"
 
 #include "core/soap/mob_envelope_builder.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 

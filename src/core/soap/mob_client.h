@@ -17,7 +17,7 @@
 #include "core/soap/secure_com_id_generator.h"
 #include "core/soap/soap_mob_transport.h"
 #include "core/xml/mobile_job_builder.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {

@@ -5,9 +5,9 @@
 
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/mobile_job_builder.h"
-#include "features/session/auth_session.h"
+#include "model/session/auth_session.h"
 
 namespace vdl {
 

@@ -4,7 +4,7 @@
 
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/xml/dataset_parser.h"
-#include "core/xml/mobile_action.h"
+#include "model/common/mobile_action.h"
 #include "core/xml/parsed_dataset.h"
 #include "core/xml/xml_document.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 
 namespace vdl {
 

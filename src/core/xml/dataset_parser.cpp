@@ -4,7 +4,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 namespace {

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/xml/dataset_diagnostic.h"
+#include "model/trace/dataset_diagnostic.h"
 #include "core/xml/dataset_reader.h"
-#include "core/xml/mobile_action.h"
+#include "model/common/mobile_action.h"
 #include "core/xml/parsed_dataset.h"
 
 namespace vdl {

@@ -1,6 +1,6 @@
 #include "core/xml/dataset_reader.h"
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 namespace {

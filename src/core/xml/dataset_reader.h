@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/models/local_date_time.h"
-#include "core/xml/dataset_diagnostic.h"
+#include "model/common/local_date_time.h"
+#include "model/trace/dataset_diagnostic.h"
 #include "core/xml/xml_document.h"
 
 namespace vdl {

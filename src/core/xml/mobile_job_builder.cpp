@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/xml_document.h"
 
 namespace vdl {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/xml/mobile_action.h"
+#include "model/common/mobile_action.h"
 
 namespace vdl {
 

@@ -5,15 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/models/action_result.h"
-#include "features/authorization/authorized_context.h"
-#include "features/catalogs/catalog_item.h"
-#include "features/catalogs/ler_code.h"
-#include "features/catalogs/recycling_operation.h"
-#include "features/catalogs/recycling_state.h"
-#include "features/companies/company.h"
-#include "features/guides/data/guide_detail.h"
-#include "features/guides/data/guide_summary.h"
+#include "model/common/action_result.h"
+#include "model/authorization/authorized_context.h"
+#include "model/catalogs/catalog_item.h"
+#include "model/catalogs/ler_code.h"
+#include "model/catalogs/recycling_operation.h"
+#include "model/catalogs/recycling_state.h"
+#include "model/companies/company.h"
+#include "model/guides/guide_detail.h"
+#include "model/guides/guide_summary.h"
 
 namespace vdl {
 

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl::xml {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "build_config.h"
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/endpoint_uri.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "features/auth/access_protocol_exception.h"
 
 namespace vdl {

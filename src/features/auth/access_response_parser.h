@@ -11,7 +11,7 @@
 #include "core/xml/xml_document.h"
 #include "features/auth/access_result.h"
 #include "features/auth/legacy_access_result_interpreter.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 
 namespace vdl {
 

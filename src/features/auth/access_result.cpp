@@ -1,6 +1,6 @@
 #include "features/auth/access_result.h"
 
-#include "core/models/format_error.h"
+#include "model/common/format_error.h"
 
 namespace vdl {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/session/access_context.h"
+#include "model/session/access_context.h"
 #include "features/auth/auth_failure_kind.h"
 
 namespace vdl {

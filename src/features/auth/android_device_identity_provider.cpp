@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "build_config.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "features/auth/access_protocol_exception.h"
 #include "toolkit/core/method_channel.h"
 

@@ -7,8 +7,8 @@
 #include "features/auth/auth_mode_configuration.h"
 #include "features/auth/auth_repository.h"
 #include "features/auth/device_identity_provider.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl {
 

@@ -7,7 +7,7 @@
 
 #include "features/auth/access_result.h"
 #include "features/auth/auth_failure_kind.h"
-#include "features/session/auth_session.h"
+#include "model/session/auth_session.h"
 
 namespace vdl {
 

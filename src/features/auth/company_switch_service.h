@@ -10,8 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "features/session/access_context.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/access_context.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/soap/mob_client.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl {
 

@@ -11,7 +11,7 @@
 
 #include "core/net/https_exchange.h"
 #include "features/auth/access_configuration.h"
-#include "features/session/access_context.h"
+#include "model/session/access_context.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/models/format_error.h"
+#include "model/common/format_error.h"
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_protocol_exception.h"
 

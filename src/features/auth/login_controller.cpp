@@ -1,9 +1,9 @@
 #include "features/auth/login_controller.h"
 
-#include "core/localization/source_text.h"
-#include "core/text/text_rules.h"
+#include "model/text/source_text.h"
+#include "model/text/text_rules.h"
 #include "features/auth/unavailable_auth_repository.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 
 namespace vdl {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/text/secret_text.h"
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "features/auth/auth_repository.h"
 #include "features/auth/auth_result.h"
 #include "toolkit/core/listenable.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "features/auth/access_protocol_exception.h"
 
 namespace vdl {

@@ -13,7 +13,7 @@
 #include "core/net/https_exchange.h"
 #include "features/auth/access_configuration.h"
 #include "features/auth/access_protocol_exception.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
-#include "features/authorization/authorized_context.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/authorization/authorized_context.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 

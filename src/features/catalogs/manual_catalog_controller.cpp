@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/localization/source_text.h"
-#include "core/text/text_rules.h"
+#include "model/text/source_text.h"
+#include "model/text/text_rules.h"
 #include "core/xml/mobile_job_builder.h"
-#include "features/catalogs/catalog_call.h"
+#include "features/catalogs/data/catalog_call.h"
 
 namespace vdl {
 namespace {

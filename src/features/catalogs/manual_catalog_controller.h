@@ -17,11 +17,11 @@
 
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
-#include "core/xml/dataset_diagnostic.h"
+#include "model/trace/dataset_diagnostic.h"
 #include "core/xml/parsed_dataset.h"
-#include "features/catalogs/manual_catalog.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/catalogs/manual_catalog.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 

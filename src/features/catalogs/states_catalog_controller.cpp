@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/localization/source_text.h"
-#include "features/catalogs/catalog_call.h"
+#include "model/text/source_text.h"
+#include "features/catalogs/data/catalog_call.h"
 
 namespace vdl {
 

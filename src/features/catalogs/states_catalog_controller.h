@@ -16,9 +16,9 @@
 
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
-#include "features/catalogs/recycling_state.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/catalogs/recycling_state.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "core/soap/mob_result_codes.h"
 #include "features/guides/guide_list_controller.h"
 

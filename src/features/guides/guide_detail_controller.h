@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/soap/mob_exception.h"
-#include "features/guides/data/guide_detail.h"
+#include "model/guides/guide_detail.h"
 #include "features/guides/guide_detail_repository.h"
 #include "features/guides/guide_detail_selection.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 

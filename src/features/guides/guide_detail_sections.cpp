@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "features/guides/guide_formats.h"
 
 namespace vdl {

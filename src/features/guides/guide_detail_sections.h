@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "features/guides/data/guide_detail.h"
+#include "model/guides/guide_detail.h"
 
 namespace vdl {
 

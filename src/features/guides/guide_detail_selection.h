@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "features/guides/data/guide_summary.h"
+#include "model/guides/guide_summary.h"
 
 namespace vdl {
 

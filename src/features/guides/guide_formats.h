@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/models/local_date_time.h"
+#include "model/common/local_date_time.h"
 
 namespace vdl {
 

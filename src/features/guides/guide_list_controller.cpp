@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "core/soap/mob_result_codes.h"
 #include "core/xml/mobile_job_builder.h"
 

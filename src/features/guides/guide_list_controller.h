@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "core/soap/mob_exception.h"
-#include "features/catalogs/catalog_pagination.h"
+#include "model/catalogs/catalog_pagination.h"
 #include "features/catalogs/states_catalog_controller.h"
-#include "features/guides/data/guide_summary.h"
+#include "model/guides/guide_summary.h"
 #include "features/guides/guide_detail_selection.h"
 #include "features/guides/guide_repository.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 

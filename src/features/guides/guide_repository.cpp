@@ -4,7 +4,7 @@
 
 #include "core/soap/mob_client.h"
 #include "features/guides/data/guide_dataset_parser.h"
-#include "features/session/operational_context_check.h"
+#include "model/session/operational_context_check.h"
 
 namespace vdl {
 

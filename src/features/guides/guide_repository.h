@@ -15,7 +15,7 @@
 
 #include "core/soap/secure_com_id_generator.h"
 #include "core/soap/soap_mob_transport.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/localization/app_language.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "features/settings/json_nesting.h"
 
 namespace vdl {

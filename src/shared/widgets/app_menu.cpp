@@ -3,9 +3,9 @@
 #include <gtkmm/button.h>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/accessible_text.h"
-#include "core/localization/ui/translate.h"
-#include "features/session/app_session_scope.h"
+#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/translate.h"
+#include "shared/widgets/app_session_scope.h"
 #include "toolkit/ui/navigator.h"
 
 namespace vdl {

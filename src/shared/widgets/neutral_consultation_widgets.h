@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "core/localization/ui/localized_text.h"
+#include "shared/widgets/localized_text.h"
 #include "toolkit/core/theme_data.h"
 #include "toolkit/ui/scaffold.h"
 

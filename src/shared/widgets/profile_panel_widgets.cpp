@@ -4,7 +4,7 @@
 #include <gtkmm/image.h>
 
 #include "core/localization/current_language.h"
-#include "core/localization/ui/localized_text.h"
+#include "shared/widgets/localized_text.h"
 #include "shared/widgets/profile_style.h"
 #include "shared/widgets/widget_css.h"
 #include "toolkit/core/theme_css.h"

@@ -2,7 +2,7 @@
 
 #include <gtkmm/icontheme.h>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "toolkit/ui/theme_controller.h"
 
 namespace vdl {

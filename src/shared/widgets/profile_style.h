@@ -4,7 +4,7 @@
 // are a darker shade in the light theme and a lighter one in the dark theme.
 // GTK-free header.
 
-#include "features/authorization/authorized_context.h"
+#include "model/authorization/authorized_context.h"
 #include "toolkit/core/color.h"
 #include "toolkit/core/theme_data.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/gui/app_harness.h"
 #include "app/standard_keys.h"
-#include "features/session/access_context.h"
+#include "model/session/access_context.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/core/gobject_ptr.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/mobile_job_builder.h"
 #include "core/xml/xml_document.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/xml/dataset_diagnostic.h"
+#include "model/trace/dataset_diagnostic.h"
 
 namespace vdl::testing {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl::xml {
 namespace {

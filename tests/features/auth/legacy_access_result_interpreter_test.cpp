@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/soap/soap_namespaces.h"
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 #include "core/xml/dataset_test_support.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_protocol_exception.h"

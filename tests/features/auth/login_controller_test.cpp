@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "features/auth/unavailable_auth_repository.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 #include "toolkit/core/awaitables.h"
 
 namespace vdl {

@@ -12,7 +12,7 @@
 #include "core/xml/mobile_job_builder.h"
 #include "core/xml/parsed_dataset.h"
 #include "features/auth/access_result.h"
-#include "features/session/auth_diagnostic.h"
+#include "model/session/auth_diagnostic.h"
 #include "support/plain_https_client.h"
 #include "support/sandbox_process.h"
 

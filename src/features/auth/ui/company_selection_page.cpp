@@ -5,10 +5,10 @@
 #include <gtkmm/label.h>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/widgets/provisional_logo.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/provisional_logo.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"

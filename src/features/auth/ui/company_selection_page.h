@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "features/session/access_context.h"
+#include "model/session/access_context.h"
 #include "toolkit/ui/page.h"
 
 namespace Gtk {

@@ -8,9 +8,9 @@
 
 #include "core/navigation/route_names.h"
 #include "core/localization/current_language.h"
-#include "core/localization/ui/accessible_text.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "features/auth/auth_failure_kind.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/pulsing_progress_bar.h"

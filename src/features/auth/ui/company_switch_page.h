@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "features/session/app_session_scope.h"
+#include "shared/widgets/app_session_scope.h"
 #include "features/auth/company_switch_service.h"
 #include "toolkit/core/gobject_ptr.h"
 #include "toolkit/ui/page.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/accessible_text.h"
+#include "shared/widgets/accessible_text.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/route.h"

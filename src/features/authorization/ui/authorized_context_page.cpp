@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/accessible_text.h"
+#include "shared/widgets/accessible_text.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"

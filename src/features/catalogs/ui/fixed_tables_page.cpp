@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/localization/ui/localized_text.h"
+#include "shared/widgets/localized_text.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"

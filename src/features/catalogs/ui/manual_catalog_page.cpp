@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
-#include "features/catalogs/ui/catalog_widgets.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
+#include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
-#include "features/catalogs/ui/catalog_widgets.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
+#include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"

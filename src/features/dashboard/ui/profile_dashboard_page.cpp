@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
-#include "features/authorization/authorized_context.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
+#include "model/authorization/authorized_context.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"

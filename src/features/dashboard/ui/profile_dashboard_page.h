@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "features/authorization/authorized_context.h"
+#include "model/authorization/authorized_context.h"
 #include "toolkit/ui/page.h"
 
 namespace vdl {

@@ -1,6 +1,6 @@
 #include "features/guides/data/guide_dataset_reader.h"
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/models/local_date_time.h"
+#include "model/common/local_date_time.h"
 #include "core/xml/dataset_reader.h"
 
 namespace vdl {

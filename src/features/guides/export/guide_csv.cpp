@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "features/guides/export/csv_writer.h"
 
 namespace vdl {

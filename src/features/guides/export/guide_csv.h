@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "features/guides/data/guide_summary.h"
+#include "model/guides/guide_summary.h"
 
 namespace vdl {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "core/soap/mob_result_codes.h"
 #include "features/guides/export/csv_writer.h"
 #include "features/guides/export/partial_file.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "core/models/local_date_time.h"
+#include "model/common/local_date_time.h"
 #include "features/guides/export/guide_csv.h"
 #include "features/guides/guide_list_controller.h"
 #include "toolkit/core/listenable.h"

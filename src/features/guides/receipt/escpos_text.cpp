@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "core/text/text_rules.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 

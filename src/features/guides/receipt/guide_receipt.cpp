@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/localization/source_text.h"
+#include "model/text/source_text.h"
 #include "features/guides/guide_detail_sections.h"
 #include "features/guides/guide_formats.h"
 #include "features/guides/receipt/escpos_text.h"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "core/models/local_date_time.h"
-#include "features/guides/data/guide_detail.h"
+#include "model/common/local_date_time.h"
+#include "model/guides/guide_detail.h"
 
 namespace vdl {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/localization/source_text.h"
-#include "core/text/text_rules.h"
+#include "model/text/source_text.h"
+#include "model/text/text_rules.h"
 
 namespace vdl {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "core/models/local_date_time.h"
-#include "features/guides/data/guide_detail.h"
+#include "model/common/local_date_time.h"
+#include "model/guides/guide_detail.h"
 #include "features/guides/receipt/guide_receipt.h"
 #include "features/settings/printer_backend_io.h"
 #include "features/settings/settings_values.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/guides/guide_formats.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"

@@ -8,7 +8,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
-#include "features/guides/data/guide_summary.h"
+#include "model/guides/guide_summary.h"
 
 namespace vdl {
 

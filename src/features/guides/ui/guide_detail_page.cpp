@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/localization/ui/accessible_text.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "features/guides/guide_detail_sections.h"
 #include "features/guides/printed_at.h"
 #include "features/guides/receipt/guide_receipt_controller.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "core/localization/ui/accessible_text.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "features/guides/printed_at.h"
 #include "features/settings/settings_controller.h"
 #include "toolkit/core/pending.h"

@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "core/localization/ui/accessible_text.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "features/guides/guide_formats.h"
 #include "features/guides/ui/guide_card.h"
 #include "features/guides/ui/guide_export_bar.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/guides/guide_detail_sections.h"
 #include "features/guides/guide_formats.h"
 #include "features/guides/printed_at.h"

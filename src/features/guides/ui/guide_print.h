@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "features/guides/data/guide_detail.h"
+#include "model/guides/guide_detail.h"
 #include "toolkit/core/task.h"
 
 namespace Gtk {

@@ -6,8 +6,8 @@
 #include <gtkmm/image.h>
 
 #include "build_config.h"
-#include "core/localization/ui/localized_text.h"
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
 #include "toolkit/core/theme_css.h"
 
 namespace vdl {

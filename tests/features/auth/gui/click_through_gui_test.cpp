@@ -5,7 +5,7 @@
 #include <gtkmm.h>
 
 #include "features/auth/gui/sandbox_app_fixture.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl {
 namespace {

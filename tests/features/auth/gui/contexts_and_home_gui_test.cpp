@@ -7,10 +7,10 @@
 #include <any>
 #include <tuple>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "features/authorization/authorized_context_controller.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "toolkit/ui/page.h"
 
 namespace vdl {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "features/session/app_session_scope.h"
+#include "shared/widgets/app_session_scope.h"
 #include "app/gui/app_harness.h"
 #include "core/net/https_exchange.h"
 #include "features/auth/auth_mode_configuration.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/auth/gui/sandbox_app_fixture.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "support/plain_https_client.h"
 
 namespace vdl {

@@ -15,7 +15,7 @@
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_configuration.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/awaitables.h"
 #include "toolkit/core/task.h"

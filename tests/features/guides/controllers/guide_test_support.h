@@ -19,7 +19,7 @@
 #include "features/auth/access_configuration.h"
 #include "features/guides/guide_detail_controller.h"
 #include "features/guides/guide_list_controller.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 
 namespace vdl::testing_guides {
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "features/guides/guide_detail_sections.h"
 #include "features/guides/receipt/escpos_text.h"

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/localization/ui/translate.h"
+#include "shared/widgets/translate.h"
 #include "features/auth/gui/sandbox_app_fixture.h"
 #include "features/guides/guide_detail_selection.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/memory_session_store.h"
 #include "support/plain_https_client.h"
 #include "toolkit/ui/date_picker.h"
 #include "toolkit/ui/drop_down.h"

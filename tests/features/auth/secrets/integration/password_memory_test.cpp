@@ -14,8 +14,8 @@
 #include "build_config.h"
 #include "features/auth/login_controller.h"
 #include "features/auth/real_auth_repository.h"
-#include "features/session/auth_diagnostic.h"
-#include "features/session/memory_session_store.h"
+#include "model/session/auth_diagnostic.h"
+#include "model/session/memory_session_store.h"
 #include "support/sandbox_process.h"
 #include "toolkit/core/task.h"
 

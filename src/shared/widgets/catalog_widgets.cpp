@@ -1,0 +1,108 @@
+#include "shared/widgets/catalog_widgets.h"
+
+#include <atk/atk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
+
+#include "shared/widgets/localized_text.h"
+#include "shared/widgets/translate.h"
+#include "shared/widgets/neutral_consultation_widgets.h"
+#include "toolkit/core/theme_css.h"
+#include "toolkit/ui/accessible.h"
+#include "toolkit/ui/widget_disposal.h"
+#include "toolkit/ui/data_text.h"
+
+namespace vdl {
+
+Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconName, LocalizedText*& label) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->set_halign(Gtk::ALIGN_START);
+  button->get_style_context()->add_class(tk::css::kTonalButton);
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  row->pack_start(*Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
+  label = &controlLabel("");
+  row->pack_start(*label, Gtk::PACK_SHRINK);
+  button->add(*row);
+  return *button;
+}
+
+Gtk::Button& catalogTextButton(const std::string& key, const std::string& source) {
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  button->set_name(key);
+  button->set_halign(Gtk::ALIGN_START);
+  button->get_style_context()->add_class(tk::css::kTextButton);
+  button->add(controlLabel(source));
+  return *button;
+}
+
+Gtk::Spinner& catalogSpinner(const std::string& key, const std::string& accessibleSource) {
+  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+  spinner->set_name(key);
+  spinner->set_size_request(32, 32);
+  spinner->set_halign(Gtk::ALIGN_CENTER);
+  spinner->set_no_show_all(true);
+  showProgress(*spinner, false, accessibleSource);
+  return *spinner;
+}
+
+void showProgress(Gtk::Spinner& spinner, bool busy, const std::string& accessibleSource) {
+  if (busy) {
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(spinner.gobj())), tr(accessibleSource).c_str());
+    spinner.start();
+  } else {
+    spinner.stop();
+  }
+  spinner.set_visible(busy);
+}
+
+Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources) {
+  // Badges sit side by side at their natural width, aligned to the start.
+  auto* badges = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  badges->set_halign(Gtk::ALIGN_START);
+  for (const std::string& source : badgeSources) {
+    auto* badge = Gtk::make_managed<NeutralBadge>(source);
+    badge->set_valign(Gtk::ALIGN_CENTER);
+    badges->pack_start(*badge, Gtk::PACK_SHRINK);
+  }
+  return *badges;
+}
+
+Gtk::Widget& itemTitle(const std::string& description) {
+  auto* title = Gtk::make_managed<Gtk::Label>(description);
+  title->set_xalign(0.0F);
+  tk::wrapDataText(*title);
+  title->get_style_context()->add_class(tk::css::kTitleSmall);
+  return *title;
+}
+
+Gtk::Widget& catalogItemPanel(const std::vector<std::string>& badgeSources, const std::string& description) {
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  content->pack_start(badgeRow(badgeSources), Gtk::PACK_SHRINK);
+  content->pack_start(itemTitle(description), Gtk::PACK_SHRINK);
+  return *Gtk::make_managed<NeutralPanel>(*content, 12);
+}
+
+std::string codeBadge(const std::string& code) { return std::string(N_("Código")) + ": " + code; }
+
+std::string startHint(std::string_view buttonLabel) {
+  return std::string("Toque em ") + std::string(buttonLabel) + " para iniciar a consulta.";
+}
+
+LocalizedText& announcedTotal(const std::string& key, std::int64_t total) {
+  // The lookup translates "Total" and keeps the number.
+  auto* line = Gtk::make_managed<LocalizedText>(std::string(N_("Total")) + ": " + std::to_string(total),
+                                                LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium}});
+  line->set_name(key);
+  tk::setAccessibleRole(*line, ATK_ROLE_NOTIFICATION);
+  return *line;
+}
+
+void clearRows(Gtk::Box& rows) {
+  for (Gtk::Widget* child : rows.get_children()) tk::discardManaged(*child);
+}
+
+}  // namespace vdl
