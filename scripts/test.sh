@@ -25,13 +25,17 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # from crashing on the TLS module GIO loads at run time. GUI tests run without
 # it: GTK's start-up leaves one block whose stack can only be told apart from
 # ours with slow unwinding on every allocation, which makes the whole run
-# several times slower and its timing-sensitive tests unreliable.
+# several times slower and its timing-sensitive tests unreliable. Nor with
+# strict string checks: GTK's CSS tokenizer calls strspn() on the rest of the
+# theme for every token, which strict checks turn into a strlen() of the whole
+# theme each time, about 1.6 s of every GUI test spent inside GTK. Our string
+# handling runs under strict checks in the unit and integration tests.
 leaks="detect_leaks=1:strict_string_checks=1"
 jobs=${VDL_JOBS:-$(nproc)}
 # Unit tests first: they fail fast and need no display.
 status=0
 ASAN_OPTIONS="$leaks" ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit "$@" || status=1
 ASAN_OPTIONS="$leaks" ctest --test-dir "$build" --output-on-failure -j "$jobs" -L integration "$@" || status=1
-ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1" \
+ASAN_OPTIONS="detect_leaks=0" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -L gui "$@" || status=1
 exit $status

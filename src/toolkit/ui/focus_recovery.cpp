@@ -8,11 +8,6 @@ namespace vdl::tk {
 
 namespace {
 
-// How often and how long a dropped focus is looked after: long enough for a
-// slow request to end, short enough to stop watching a window left alone.
-constexpr guint kRetryMs = 100;
-constexpr int kMaxAttempts = 600;
-
 bool canTakeFocus(GtkWidget* widget) {
   return gtk_widget_get_mapped(widget) && gtk_widget_is_sensitive(widget) && gtk_widget_get_can_focus(widget);
 }
@@ -22,6 +17,12 @@ bool canTakeFocus(GtkWidget* widget) {
 FocusRecovery::FocusRecovery(std::function<Gtk::Widget*()> currentBody) : _currentBody(std::move(currentBody)) {}
 
 FocusRecovery::~FocusRecovery() { attach(nullptr); }
+
+void FocusRecovery::stopWatching() {
+  if (_frameClock && _afterPaintHandler) g_signal_handler_disconnect(_frameClock.get(), _afterPaintHandler);
+  _afterPaintHandler = 0;
+  _frameClock.reset();
+}
 
 void FocusRecovery::setWeak(gpointer& slot, gpointer widget) {
   if (slot) g_object_remove_weak_pointer(G_OBJECT(slot), &slot);
@@ -38,14 +39,14 @@ void FocusRecovery::setDropped(gpointer widget) {
   _droppedStateHandler = g_signal_connect(
       _dropped, "state-flags-changed", G_CALLBACK(+[](GtkWidget*, GtkStateFlags, gpointer data) {
         auto* self = static_cast<FocusRecovery*>(data);
-        if (self->_dropped && canTakeFocus(GTK_WIDGET(self->_dropped)) && self->tryRestore()) self->_retry.reset();
+        if (self->_dropped && canTakeFocus(GTK_WIDGET(self->_dropped)) && self->tryRestore()) self->stopWatching();
       }),
       this);
 }
 
 void FocusRecovery::attach(Gtk::Window* window) {
   _setFocus.disconnect();
-  _retry.reset();
+  stopWatching();
   setWeak(_last, nullptr);
   setDropped(nullptr);
   _window = window;
@@ -54,14 +55,14 @@ void FocusRecovery::attach(Gtk::Window* window) {
 
 void FocusRecovery::onFocusChanged(Gtk::Widget* focus) {
   if (focus) {
-    _retry.reset();
+    stopWatching();
     setDropped(nullptr);
     setWeak(_last, focus->gobj());
     return;
   }
   if (!_last) return;
   setDropped(_last);
-  retryLater();
+  watchFrames();
 }
 
 void FocusRecovery::focusWhenReady(GtkWidget* widget) {
@@ -76,27 +77,38 @@ void FocusRecovery::focusWhenReady(GtkWidget* widget) {
   }
   setWeak(_last, widget);
   setDropped(widget);
-  retryLater();
+  watchFrames();
 }
 
-void FocusRecovery::retryLater() {
-  _attempts = 0;
-  // Not at once: the page usually re-enables or replaces the control in the same turn.
-  _retry = SourceId(g_timeout_add(
-      kRetryMs,
-      [](gpointer data) -> gboolean {
-        auto* self = static_cast<FocusRecovery*>(data);
-        if (self->tryRestore()) {
-          self->_retry.forget();
-          return G_SOURCE_REMOVE;
-        }
-        return G_SOURCE_CONTINUE;
-      },
-      this));
+void FocusRecovery::settleOn(Gtk::Widget& page, Gtk::Widget* body, Gtk::Widget* bar, GtkWidget* returning) {
+  if (!_window) return;
+  if (returning) {
+    focusWhenReady(returning);
+    return;
+  }
+  Gtk::Widget* focus = _window->get_focus();
+  if (focus && (focus == &page || focus->is_ancestor(page)) && !(bar && focus->is_ancestor(*bar)))
+    return;  // the page chose its own focus
+  if (!(body && body->child_focus(Gtk::DIR_TAB_FORWARD))) (void)page.child_focus(Gtk::DIR_TAB_FORWARD);
+}
+
+void FocusRecovery::watchFrames() {
+  stopWatching();
+  // Not at once: the page usually re-enables or replaces the control in the
+  // same turn, and whatever it does is drawn in the next frame.
+  GdkFrameClock* clock = _window ? gtk_widget_get_frame_clock(GTK_WIDGET(_window->gobj())) : nullptr;
+  if (!clock) return;
+  _frameClock = GObjectPtr<GdkFrameClock>::retain(clock);
+  _afterPaintHandler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                          auto* self = static_cast<FocusRecovery*>(data);
+                                          if (self->tryRestore()) self->stopWatching();
+                                        }),
+                                        this);
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
 }
 
 bool FocusRecovery::tryRestore() {
-  if (!_window || _window->get_focus() || ++_attempts > kMaxAttempts) return true;
+  if (!_window || _window->get_focus()) return true;
   if (_dropped) {
     auto* dropped = GTK_WIDGET(_dropped);
     if (canTakeFocus(dropped)) {

@@ -4,7 +4,9 @@
 // keyboard or screen-reader user is lost. The navigator watches for that and
 // gives focus back: to the same control as soon as it can take it again (in
 // the same turn as it is enabled), or, when it is gone for good, to the first
-// control of the page now shown.
+// control of the page now shown. It reacts to events only: the dropped
+// control's state, page changes, and the frames the window draws while focus
+// is missing (showing or enabling anything draws one); no timer.
 
 #include <functional>
 
@@ -36,6 +38,11 @@ class FocusRecovery {
   // Gives WIDGET focus now, or as soon as it is enabled again (a card that
   // stays disabled until the page it opened has closed).
   void focusWhenReady(GtkWidget* widget);
+  // Settles focus on the page just shown (PAGE, its BODY and its BAR, either
+  // may be null): back on RETURNING, the control that opened the page just
+  // left, when there is one; else where the page put it; else on the first
+  // control of the body (then of the page), never the bar's back button.
+  void settleOn(Gtk::Widget& page, Gtk::Widget* body, Gtk::Widget* bar, GtkWidget* returning);
 
  private:
   void onFocusChanged(Gtk::Widget* focus);
@@ -44,7 +51,9 @@ class FocusRecovery {
   // Remembers WIDGET (may be null) as the control whose focus was dropped and
   // listens for it being enabled again.
   void setDropped(gpointer widget);
-  void retryLater();
+  // Tries again after every frame the window draws, until focus is back.
+  void watchFrames();
+  void stopWatching();
 
   std::function<Gtk::Widget*()> _currentBody;
   Gtk::Window* _window = nullptr;
@@ -52,8 +61,8 @@ class FocusRecovery {
   gpointer _last = nullptr;     // weak: the control that had focus last
   gpointer _dropped = nullptr;  // weak: the control whose focus was dropped
   gulong _droppedStateHandler = 0;
-  SourceId _retry;
-  int _attempts = 0;
+  GObjectPtr<GdkFrameClock> _frameClock;
+  gulong _afterPaintHandler = 0;
 };
 
 }  // namespace vdl::tk

@@ -259,15 +259,9 @@ struct Navigator::Impl {
       if (!title.empty()) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(impl->window->gobj())), title.c_str());
     }
     detail::assignAccessKeys(page.gobj());
-    if (auto returning = takeReturnFocus(page)) {
-      impl->focusRecovery.focusWhenReady(returning.get());
-      return G_SOURCE_REMOVE;
-    }
-    Gtk::Widget* focus = impl->window->get_focus();
-    if (focus && (focus == &page || focus->is_ancestor(page)) && !(scaffold && focus->is_ancestor(scaffold->appBar())))
-      return G_SOURCE_REMOVE;  // the page chose its own focus
-    Gtk::Widget* body = scaffold ? scaffold->body() : nullptr;
-    if (!(body && body->child_focus(Gtk::DIR_TAB_FORWARD))) (void)page.child_focus(Gtk::DIR_TAB_FORWARD);
+    const GObjectPtr<GtkWidget> returning = takeReturnFocus(page);
+    impl->focusRecovery.settleOn(page, scaffold ? scaffold->body() : nullptr,
+                                 scaffold ? &scaffold->appBar() : nullptr, returning.get());
     return G_SOURCE_REMOVE;
   }
 };

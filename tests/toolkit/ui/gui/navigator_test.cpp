@@ -402,7 +402,8 @@ TEST_F(NavigatorTest, BackFocusesTheControlThatOpenedThePage) {
   runPending();
   ASSERT_TRUE(runUntil([&] { return window.get_focus() && window.get_focus()->is_ancestor(*findWidget("page:/b")); }));
   navigator->pop();
-  testing::runFor(150ms);
+  ASSERT_TRUE(runUntil([&] { return findWidget("page:/b") == nullptr; }));
+  runPending();  // the back navigation settles focus once the page is shown
   count.set_sensitive(true);
   EXPECT_TRUE(runUntil([&] { return window.get_focus() == &count; })) << "not the page's first control";
 }
@@ -455,7 +456,18 @@ TEST_F(NavigatorTest, FocusDroppedByADisabledOrHiddenControlComesBack) {
   // Disabled while something runs: focus returns to it when it is enabled again.
   pop.set_sensitive(false);
   EXPECT_EQ(window.get_focus(), nullptr);
-  testing::runFor(250ms);
+  // Focus is looked after on every frame drawn: a few frames change nothing.
+  int frames = 0;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window.gobj()));
+  const gulong painted = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer count) {
+                                            ++*static_cast<int*>(count);
+                                          }),
+                                          &frames);
+  ASSERT_TRUE(runUntil([&] {
+    window.queue_draw();
+    return frames >= 3;
+  }));
+  g_signal_handler_disconnect(clock, painted);
   EXPECT_EQ(window.get_focus(), nullptr) << "nothing else takes it meanwhile";
   pop.set_sensitive(true);
   ASSERT_TRUE(runUntil([&] { return window.get_focus() == &pop; }));
