@@ -64,7 +64,7 @@ ControlCommand parseControlCommand(std::string_view text) {
     throw ControlError("the body is not JSON");
   }
   if (!root.is_object()) throw ControlError("the body must be a JSON object");
-  static const char* const kKnown[] = {"fault", "seconds", "scope", "operation", "action", "expireSessions", "payloadForm"};
+  static const char* const kKnown[] = {"fault", "seconds", "scope", "operation", "action", "expireSessions", "payloadForm", "release"};
   for (const auto& item : root.items()) {
     if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown)) {
       throw ControlError("unknown member \"" + item.key() + "\"");
@@ -87,17 +87,21 @@ ControlCommand parseControlCommand(std::string_view text) {
     if (!root["expireSessions"].is_boolean()) throw ControlError("\"expireSessions\" must be true or false");
     command.expireSessions = root["expireSessions"].get<bool>();
   }
+  if (root.contains("release")) {
+    if (!root["release"].is_boolean()) throw ControlError("\"release\" must be true or false");
+    command.release = root["release"].get<bool>();
+  }
   if (root.contains("payloadForm")) {
     command.payloadMode = payloadModeFromName(textMember(root, "payloadForm"));
     if (!command.payloadMode) throw ControlError("\"payloadForm\" must be \"alternate\", \"element\" or \"text\"");
   }
-  if (!command.fault && !command.clearFault && !command.expireSessions && !command.payloadMode) {
-    throw ControlError("nothing to do: give \"fault\", \"expireSessions\" or \"payloadForm\"");
+  if (!command.fault && !command.clearFault && !command.expireSessions && !command.payloadMode && !command.release) {
+    throw ControlError("nothing to do: give \"fault\", \"release\", \"expireSessions\" or \"payloadForm\"");
   }
   return command;
 }
 
-std::string controlStateJson(const FaultPlan& plan, PayloadMode mode) {
+std::string controlStateJson(const FaultPlan& plan, PayloadMode mode, std::size_t held) {
   json state = json::object();
   state["ok"] = true;
   if (const auto& armed = plan.armed()) {
@@ -112,6 +116,7 @@ std::string controlStateJson(const FaultPlan& plan, PayloadMode mode) {
     state["armed"] = nullptr;
   }
   state["payloadForm"] = std::string(wireName(mode));
+  state["held"] = held;
   return state.dump();
 }
 

@@ -4,10 +4,12 @@
 // runs. Examples:
 //   {"fault": "http500", "scope": "next"}
 //   {"fault": "delay", "seconds": 20, "scope": "all", "operation": "Mob", "action": "Vdl.Guide.List"}
+//   {"fault": "hold", "operation": "Mob", "scope": "next"}, later {"release": true}
 //   {"fault": "none"}
 //   {"expireSessions": true}
 //   {"payloadForm": "element"}
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,7 @@ class ControlError : public std::runtime_error {
 struct ControlCommand {
   std::optional<ArmedFault> fault;  // arm this fault
   bool clearFault = false;          // "fault": "none"
+  bool release = false;             // sends every answer a `hold` fault keeps
   bool expireSessions = false;
   std::optional<PayloadMode> payloadMode;
 };
@@ -33,6 +36,7 @@ struct ControlCommand {
 ControlCommand parseControlCommand(std::string_view json);
 
 // The state after a command, as the control request answers it.
-std::string controlStateJson(const FaultPlan& plan, PayloadMode mode);
+// HELD: how many answers a `hold` fault keeps now.
+std::string controlStateJson(const FaultPlan& plan, PayloadMode mode, std::size_t held);
 
 }  // namespace vdl::sandbox

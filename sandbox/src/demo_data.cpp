@@ -135,6 +135,8 @@ std::optional<FaultSetting> parseFault(const json& user, const std::string& wher
   const std::string name = text(*it, "kind", where + " fault");
   const auto kind = faultKindFromName(name);
   if (!kind) fail(where, "unknown fault kind \"" + name + "\"");
+  // Nothing would ever release a fault user's held answers.
+  if (*kind == FaultKind::hold) fail(where, "the fault \"hold\" is armed by the control request only");
   FaultSetting setting{*kind, 0};
   if (*kind == FaultKind::delay) setting.seconds = static_cast<int>(integer(*it, "seconds", where, 1, 600));
   return setting;

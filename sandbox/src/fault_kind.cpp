@@ -5,6 +5,7 @@ namespace vdl::sandbox {
 std::string_view wireName(FaultKind kind) {
   switch (kind) {
     case FaultKind::delay: return "delay";
+    case FaultKind::hold: return "hold";
     case FaultKind::redirect: return "redirect";
     case FaultKind::http500: return "http500";
     case FaultKind::http500Fault: return "http500Fault";

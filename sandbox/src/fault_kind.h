@@ -9,6 +9,7 @@ namespace vdl::sandbox {
 
 enum class FaultKind {
   delay,                // answer normally after `seconds`
+  hold,                 // answer normally once a control request releases it
   redirect,             // HTTP 302 to another path
   http500,              // HTTP 500 with a plain-text body (no SOAP fault)
   http500Fault,         // HTTP 500 with a SOAP fault
@@ -24,7 +25,7 @@ enum class FaultKind {
 };
 
 inline constexpr FaultKind kAllFaultKinds[] = {
-    FaultKind::delay,          FaultKind::redirect,          FaultKind::http500,
+    FaultKind::delay,          FaultKind::hold,              FaultKind::redirect,          FaultKind::http500,
     FaultKind::http500Fault,   FaultKind::soapFault,         FaultKind::oversized,
     FaultKind::oversizedUndeclared, FaultKind::malformedUtf8, FaultKind::doctype,
     FaultKind::wrongPagination, FaultKind::duplicateSequence, FaultKind::wrongItemCount,

@@ -1,5 +1,7 @@
 #include "http_connection.h"
 
+#include "answer_gate.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -220,7 +222,7 @@ void HttpConnection::readRequest() {
       // Refused on the head alone: nothing more of it is taken in.
       _received.clear();
       _refused = true;
-      send(HttpResponse{head.status, "text/plain; charset=utf-8", "Request refused.\n", {}, Delivery::whole, 0});
+      send(HttpResponse{head.status, "text/plain; charset=utf-8", "Request refused.\n", {}, Delivery::whole, 0, nullptr});
       return;
     }
     if (head.kind == HeadOutcome::Kind::complete && _received.size() >= head.headLength + head.bodyLength) {
@@ -241,6 +243,15 @@ void HttpConnection::send(HttpResponse response) {
   _watch.reset();
   _phase = Phase::answer;
   _response = std::move(response);
+  if (_response.gate) {
+    _deadline.reset();
+    const std::shared_ptr<AnswerGate> gate = std::exchange(_response.gate, nullptr);
+    // A connection the client has closed meanwhile is gone: nothing to send.
+    gate->whenOpen([weak = weak_from_this()] {
+      if (const Keep self = weak.lock()) self->send(std::move(self->_response));
+    });
+    return;
+  }
   if (_response.delaySeconds > 0) {
     _deadline.reset();
     const int seconds = std::exchange(_response.delaySeconds, 0);

@@ -2,6 +2,7 @@
 // One HTTP/1.1 request as the sandbox reads it, and the answer it sends back.
 // Every connection carries one exchange: answers always say `Connection: close`.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace vdl::sandbox {
+
+class AnswerGate;
 
 struct HttpRequest {
   std::string method;
@@ -36,6 +39,7 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;  // extra ones (Location, Allow)
   Delivery delivery = Delivery::whole;
   int delaySeconds = 0;  // held back this long before it is sent
+  std::shared_ptr<AnswerGate> gate;  // held back until this gate opens
 };
 
 // The bytes of the status line and headers (ending with the blank line).

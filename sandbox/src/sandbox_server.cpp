@@ -18,15 +18,15 @@ constexpr const char* kServicePath = "/service.asmx";
 constexpr const char* kControlPath = "/control";
 
 HttpResponse plain(unsigned status, std::string body) {
-  return {status, "text/plain; charset=utf-8", std::move(body), {}, Delivery::whole, 0};
+  return {status, "text/plain; charset=utf-8", std::move(body), {}, Delivery::whole, 0, nullptr};
 }
 
 HttpResponse xmlAnswer(unsigned status, std::string body) {
-  return {status, "text/xml; charset=utf-8", std::move(body), {}, Delivery::whole, 0};
+  return {status, "text/xml; charset=utf-8", std::move(body), {}, Delivery::whole, 0, nullptr};
 }
 
 HttpResponse jsonAnswer(unsigned status, std::string body) {
-  return {status, "application/json", std::move(body), {}, Delivery::whole, 0};
+  return {status, "application/json", std::move(body), {}, Delivery::whole, 0, nullptr};
 }
 
 // The media type of a Content-Type value, in lower case, without parameters.
@@ -155,11 +155,16 @@ HttpResponse SandboxServer::handleControl(const HttpRequest& request) {
   }
   try {
     const ControlCommand command = parseControlCommand(request.body);
+    if (command.release) {
+      std::exchange(_held, std::make_shared<AnswerGate>())->open();
+      // A hold not yet used would keep an answer no release is coming for.
+      if (_faults.armed() && _faults.armed()->setting.kind == FaultKind::hold) _faults.clear();
+    }
     if (command.clearFault) _faults.clear();
     if (command.fault) _faults.arm(*command.fault);
     if (command.expireSessions) _sessions.expireAll();
     if (command.payloadMode) _payloadMode = *command.payloadMode;
-    const std::string state = controlStateJson(_faults, _payloadMode);
+    const std::string state = controlStateJson(_faults, _payloadMode, _held->waiting());
     log("control -> " + state);
     return jsonAnswer(200, state);
   } catch (const ControlError& e) {
@@ -175,11 +180,14 @@ HttpResponse SandboxServer::withFault(HttpResponse reply, const std::optional<Fa
     case FaultKind::delay:
       reply.delaySeconds = fault->seconds;
       return reply;
+    case FaultKind::hold:
+      reply.gate = _held;
+      return reply;
     case FaultKind::redirect: {
       const std::string location = "https://127.0.0.1:" + std::to_string(_port) + "/service-moved.asmx";
       HttpResponse moved{302, "text/html; charset=utf-8",
                          "<html><body>Object moved to <a href=\"" + location + "\">here</a>.</body></html>",
-                         {{"Location", location}}, Delivery::whole, 0};
+                         {{"Location", location}}, Delivery::whole, 0, nullptr};
       return moved;
     }
     case FaultKind::http500:

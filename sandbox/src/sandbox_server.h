@@ -9,6 +9,7 @@
 #include <string>
 
 #include "access_service.h"
+#include "answer_gate.h"
 #include "demo_data.h"
 #include "fault_plan.h"
 #include "guide_book.h"
@@ -62,6 +63,7 @@ class SandboxServer {
   AccessService _access;
   MobService _mob;
   FaultPlan _faults;
+  std::shared_ptr<AnswerGate> _held = std::make_shared<AnswerGate>();  // answers of `hold` faults
   PayloadMode _payloadMode;
   std::unique_ptr<HttpListener> _listener;
   int _port = 0;

@@ -3,6 +3,7 @@
 // trace record and dataset diagnostic the application must report.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/soap/mob_exception.h"
 #include "core/soap/soap_mob_transport.h"
@@ -11,6 +12,7 @@
 #include "features/auth/access_protocol_exception.h"
 #include "shared_sandbox_test.h"
 #include "toolkit/core/task.h"
+#include "toolkit/ui/testing/run_until.h"
 
 namespace vdl::test {
 namespace {
@@ -64,17 +66,30 @@ class SandboxFaults : public SharedSandboxTest {
   // One request through the application's own transport over HTTPS.
   Outcome send(const std::string& session, MobileAction action, const MobileJobParameters& parameters = {},
                std::chrono::milliseconds deadline = net::kExchangeTimeout) {
+    Outcome outcome;
+    tk::runUntilComplete(sendInto(outcome, session, action, parameters, deadline));
+    return outcome;
+  }
+
+  static tk::Task<void> sendInto(Outcome& outcome, std::string session, MobileAction action,
+                                 MobileJobParameters parameters, std::chrono::milliseconds deadline) {
     SoapMobTransport transport(AccessConfiguration("https://localhost:" + std::to_string(_sandbox->port()) + "/service.asmx",
                                                    kCaFile),
                                responseParserFor(action, parameters), deadline);
-    Outcome outcome;
     try {
-      outcome.dataset = tk::runUntilComplete(
-          transport.send(ServiceConversation::mobEnvelope(session, action, parameters), action, outcome.trace));
+      ParsedDataset answer = co_await transport.send(ServiceConversation::mobEnvelope(session, action, parameters),
+                                                     action, outcome.trace);
+      outcome.dataset.emplace(std::move(answer));
     } catch (const MobException& e) {
       outcome.failure = e.kind();
     }
-    return outcome;
+  }
+
+  // The answers a hold keeps now, read from the control state (choosing the
+  // payload form the suite already uses changes nothing).
+  std::int64_t heldAnswers() {
+    const HttpAnswer answer = service.controlRaw(R"({"payloadForm":"alternate"})");
+    return nlohmann::json::parse(answer.body).at("held").get<std::int64_t>();
   }
 
   void expectFailure(const Outcome& outcome, const std::string& fault) {
@@ -112,6 +127,29 @@ TEST_F(SandboxFaults, EachControlFaultSpoilsTheNextAnswerOnly) {
     const Outcome after = send(session, action, parameters);
     EXPECT_TRUE(after.dataset && after.dataset->result().success()) << "the fault was used up";
   }
+}
+
+TEST_F(SandboxFaults, AHoldKeepsAnswersUntilTheReleaseAndAnEarlyReleaseDisarmsIt) {
+  const std::string session = sessionOf("ana.silva");
+  service.control(R"({"fault":"hold","scope":"next","operation":"Mob"})");
+  Outcome held;
+  bool ended = false;
+  tk::spawn([](Outcome& out, bool& done, std::string id) -> tk::Task<void> {
+    co_await sendInto(out, std::move(id), MobileAction::listStates, {}, net::kExchangeTimeout);
+    done = true;
+  }(held, ended, session));
+  ASSERT_TRUE(tk::testing::runUntil([&] { return heldAnswers() == 1; }));
+  EXPECT_TRUE(send(session, MobileAction::listStates).dataset) << "a hold for the next answer keeps that one only";
+  EXPECT_FALSE(ended);
+  service.control(R"({"release":true})");
+  ASSERT_TRUE(tk::testing::runUntil([&] { return ended; }));
+  EXPECT_TRUE(held.dataset && held.dataset->result().success()) << "released answers are the normal ones";
+  EXPECT_EQ(heldAnswers(), 0);
+
+  // Released before any answer was held: the hold is gone, nothing waits.
+  service.control(R"({"fault":"hold","scope":"next"})");
+  service.control(R"({"release":true})");
+  EXPECT_TRUE(send(session, MobileAction::listStates).dataset);
 }
 
 TEST_F(SandboxFaults, EachFaultUserGetsFaultyAnswers) {
@@ -188,7 +226,8 @@ TEST_F(SandboxFaults, BadControlRequestsAreRefusedAndChangeNothing) {
   for (const std::string bad : {"not json", "[]", R"({"fault":"bogus"})", R"({"fault":"delay"})",
                                 R"({"fault":"delay","seconds":0})", R"({"fault":"http500","scope":"often"})",
                                 R"({"fault":"http500","action":"Vdl.Nope"})", R"({"scope":"all"})",
-                                R"({"fault":"wrongItemCount","operation":"Access"})", R"({"extra":1})", "{}"}) {
+                                R"({"fault":"wrongItemCount","operation":"Access"})", R"({"extra":1})", "{}",
+                                R"({"release":"yes"})"}) {
     SCOPED_TRACE(bad);
     const HttpAnswer answer = service.controlRaw(bad);
     EXPECT_EQ(answer.status, 400u);

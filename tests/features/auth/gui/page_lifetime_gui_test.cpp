@@ -81,9 +81,10 @@ class PageLifetimeGuiTest : public test::SandboxAppTest {
     (void)navigator().pushNamedAndRemoveUntil("/settings", tk::Navigator::removeAll());
     ASSERT_TRUE(waitForRoute("/settings"));
   }
-  // Waits until the work the closed page started is over, then checks that it
-  // left the settings alone.
+  // Sends the answer the sandbox holds, waits until the work the closed page
+  // started is over, then checks that it left the settings alone.
   void expectNothingFollows(std::chrono::milliseconds limit) {
+    control(R"({"release":true})");
     EXPECT_TRUE(runUntilSettled(limit)) << "the request never ended";
     EXPECT_EQ(navigator().routeNames(), std::vector<std::string>{"/settings"});
     EXPECT_FALSE(isShown("vdl_message_text"));
@@ -91,7 +92,7 @@ class PageLifetimeGuiTest : public test::SandboxAppTest {
 };
 
 TEST_F(PageLifetimeGuiTest, LoginClosedWhileSigningIn) {
-  control(R"({"fault":"delay","seconds":2,"operation":"Access","scope":"next"})");
+  control(R"({"fault":"hold","operation":"Access","scope":"next"})");
   signIn("ana.silva", "ana.demo");
   ASSERT_TRUE(runUntil([] { return isShown("login_progress"); }));
   closeEveryPage();
@@ -108,7 +109,7 @@ TEST_F(PageLifetimeGuiTest, CompanySwitchClosedWhileSwitching) {
   activateMenuItem("vdl_menu_item_company");
   ASSERT_TRUE(waitForWidget("company_switch_510482391"));
   // The switch validates the chosen company with the service: that answer is held.
-  control(R"({"fault":"delay","seconds":2,"scope":"next"})");
+  control(R"({"fault":"hold","scope":"next"})");
   click("company_switch_510482391");
   ASSERT_TRUE(runUntil([] { return isShown("company_switch_progress"); }));
   closeEveryPage();
@@ -132,7 +133,7 @@ TEST_F(ShortDeadlineLifetimeGuiTest, ContextsClosedWhileLoading) {
 
 TEST_F(PageLifetimeGuiTest, GuideListClosedWhileLoading) {
   openProducerGuides();
-  control(R"({"fault":"delay","seconds":2,"operation":"Mob","scope":"next"})");
+  control(R"({"fault":"hold","operation":"Mob","scope":"next"})");
   click("load_guides");
   ASSERT_TRUE(runUntil([] { return isShown("guides_progress"); }));
   closeEveryPage();
@@ -143,7 +144,7 @@ TEST_F(PageLifetimeGuiTest, GuideDetailClosedWhileLoading) {
   openProducerGuides();
   click("load_guides");
   ASSERT_TRUE(runUntil([] { return isShown("guides_pagination"); }, 20s));
-  control(R"({"fault":"delay","seconds":2,"operation":"Mob","scope":"next"})");
+  control(R"({"fault":"hold","operation":"Mob","scope":"next"})");
   auto cards = dynamic_cast<Gtk::Container&>(requireWidget("guide_cards")).get_children();
   ASSERT_FALSE(cards.empty());
   click(*cards.front());
@@ -162,7 +163,7 @@ TEST_F(PageLifetimeGuiTest, CatalogClosedWhileLoading) {
   ASSERT_TRUE(waitForWidget("states_catalog"));
   click("states_catalog");
   ASSERT_TRUE(waitForWidget("load_states"));
-  control(R"({"fault":"delay","seconds":2,"operation":"Mob","scope":"next"})");
+  control(R"({"fault":"hold","operation":"Mob","scope":"next"})");
   click("load_states");
   ASSERT_TRUE(runUntil([] { return isShown("states_progress"); }));
   closeEveryPage();
