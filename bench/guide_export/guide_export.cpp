@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     return std::make_unique<vdl::GuideRepository>(access, store);
   };
   auto states = std::make_shared<vdl::StatesCatalogController>(
-      store, []() -> std::unique_ptr<vdl::MobClient> { throw std::runtime_error("not used"); });
+      store, []() -> std::unique_ptr<vdl::CatalogRepository> { throw std::runtime_error("not used"); });
   auto list = std::make_shared<vdl::GuideListController>(factory, store, std::move(states));
   auto exporter = std::make_shared<vdl::GuideListExporter>(factory, list);
   const std::string target = std::string(config) + "/guias.csv";

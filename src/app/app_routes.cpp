@@ -150,7 +150,7 @@ tk::RoutePtr AppRoutes::generate(const tk::RouteSettings& settings, const AppRou
   if (const auto profile = route_names::profileOfHome(name)) return profileRoute(settings, context, *profile);
   if (name == route_names::kAuthorizedContexts) return authorizedContextRoute(settings, context);
   if (catalog_routes::isCatalogName(name))
-    return catalog_routes::generate(settings, context, mobClientFactory(context), logoutAction(context));
+    return catalog_routes::generate(settings, context, logoutAction(context));
   // The guide and catalog rows are added with their screens; until then their
   // names go to unknown().
   return nullptr;

@@ -60,12 +60,17 @@ bool isCatalogName(std::string_view name) {
   return false;
 }
 
-tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& context, ClientFactory clientFactory,
-                      PageAction logout) {
+CatalogRepositoryFactory repositoryFactory(const AppRouteContext& context) {
+  return [sessions = context.sessions, endpoint = context.endpoint, timeout = context.exchangeTimeout] {
+    return std::make_unique<CatalogRepository>(*sessions, endpoint ? *endpoint : AccessConfiguration(), timeout);
+  };
+}
+
+tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& context, PageAction logout) {
   const std::string& name = settings.name;
   if (name == "/catalogs") return scopedRoute(settings, context, [] { return std::make_unique<FixedTablesPage>(); });
   if (name == "/catalogs/states") {
-    auto controller = std::make_shared<StatesCatalogController>(*context.sessions, std::move(clientFactory));
+    auto controller = std::make_shared<StatesCatalogController>(*context.sessions, repositoryFactory(context));
     return scopedRoute(settings, context, [controller, logout = std::move(logout)] {
       return std::make_unique<StatesCatalogPage>(controller, logout);
     });
@@ -73,7 +78,7 @@ tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& 
   for (const ManualRoute& route : kManualRoutes) {
     if (route.name != name) continue;
     auto controller =
-        std::make_shared<ManualCatalogController>(route.catalog, *context.sessions, std::move(clientFactory));
+        std::make_shared<ManualCatalogController>(route.catalog, *context.sessions, repositoryFactory(context));
     return scopedRoute(settings, context, [controller, logout = std::move(logout)] {
       return std::make_unique<ManualCatalogPage>(controller, logout);
     });

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/app_routes.h"
-#include "core/soap/mob_client.h"
+#include "features/catalogs/catalog_repository.h"
 #include "toolkit/ui/route.h"
 
 namespace Gtk {
@@ -22,17 +22,19 @@ namespace vdl {
 
 namespace catalog_routes {
 
-using ClientFactory = std::function<std::unique_ptr<MobClient>()>;
 using PageAction = std::function<void(Gtk::Widget& page)>;
 
 // One of "/catalogs", "/catalogs/states", "/catalogs/operations",
 // "/catalogs/groups-flows", "/catalogs/ler".
 bool isCatalogName(std::string_view name);
 
-// The route for a catalog name (nullptr for any other name). The factory makes
-// each request's client; `logout` is the route table's return to the login.
-tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& context, ClientFactory clientFactory,
-                      PageAction logout);
+// A new catalog repository over the context's store and endpoint for each
+// request; a missing or invalid endpoint fails inside the controller that asks.
+CatalogRepositoryFactory repositoryFactory(const AppRouteContext& context);
+
+// The route for a catalog name (nullptr for any other name); `logout` is the
+// route table's return to the login.
+tk::RoutePtr generate(const tk::RouteSettings& settings, const AppRouteContext& context, PageAction logout);
 
 }  // namespace catalog_routes
 }  // namespace vdl

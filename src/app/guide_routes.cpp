@@ -4,7 +4,7 @@
 
 #include "core/navigation/route_names.h"
 #include "app/guarded_page.h"
-#include "core/soap/mob_client.h"
+#include "app/catalog_routes.h"
 #include "features/authorization/ui/authorization_redirect.h"
 #include "features/guides/guide_detail_controller.h"
 #include "features/guides/guide_list_controller.h"
@@ -97,9 +97,7 @@ tk::RoutePtr guideListRoute(const tk::RouteSettings& settings, const AppRouteCon
   const auto sessions = context.sessions;
   const AccessConfiguration endpoint = endpointOf(context);
   const auto timeout = context.exchangeTimeout;
-  auto states = std::make_shared<StatesCatalogController>(*sessions, [sessions, endpoint, timeout] {
-    return std::make_unique<MobClient>(*sessions, SoapMobTransport(endpoint, MobResponseParser(), timeout));
-  });
+  auto states = std::make_shared<StatesCatalogController>(*sessions, catalog_routes::repositoryFactory(context));
   auto controller = std::make_shared<GuideListController>(
       [sessions, endpoint, timeout] { return std::make_unique<GuideRepository>(endpoint, *sessions, std::make_shared<SecureComIdGenerator>(), timeout); },
       *sessions,

@@ -95,10 +95,34 @@ std::string decodeResponseBody(std::string bytes) {
   return bytes;
 }
 
-HttpsExchange::HttpsExchange(std::optional<std::string> extraCaFile, std::chrono::milliseconds timeout)
+HttpsExchange::CallerLink::CallerLink(GCancellable* caller, const tk::Cancellable& target)
+    : _caller(tk::GObjectPtr<GCancellable>::retain(caller)), _target(target) {
+  // Runs the handler at once when the caller is already cancelled.
+  if (_caller) _handler = g_cancellable_connect(_caller.get(), G_CALLBACK(&CallerLink::onCancelled), this, nullptr);
+}
+
+HttpsExchange::CallerLink::~CallerLink() {
+  if (_handler != 0) g_cancellable_disconnect(_caller.get(), _handler);
+}
+
+void HttpsExchange::CallerLink::onCancelled(GCancellable*, gpointer self) {
+  auto* link = static_cast<CallerLink*>(self);
+  link->_idle = tk::SourceId(g_idle_add(&CallerLink::onIdle, link));
+}
+
+gboolean HttpsExchange::CallerLink::onIdle(gpointer self) {
+  auto* link = static_cast<CallerLink*>(self);
+  link->_idle.forget();
+  link->_target.cancel();
+  return G_SOURCE_REMOVE;
+}
+
+HttpsExchange::HttpsExchange(std::optional<std::string> extraCaFile, std::chrono::milliseconds timeout,
+                             GCancellable* caller)
     : _extraCaFile(std::move(extraCaFile)),
       _timeout(timeout),
       _started(std::chrono::steady_clock::now()),
+      _callerLink(caller, _cancellable),
       _deadline(timeout, _cancellable.get()),
       _session(tk::GObjectPtr<SoupSession>::adopt(soup_session_new())) {
   // The cap counts bytes on the wire: no transparent decompression.

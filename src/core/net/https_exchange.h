@@ -28,7 +28,8 @@
 //     if (exchange.deadlinePassed()) -> timeout (the deadline covers the caller's
 //                                        parsing too, which cannot be interrupted)
 //   } catch (const net::HttpsExchangeError& e) { switch (e.kind()) ... }
-//   // destroying `exchange` (or close()) aborts and releases the client.
+//   // destroying `exchange` (or close()) aborts and releases the client; so does
+//   // cancelling the caller's cancellable given to the constructor.
 //
 // Everything runs on the GLib main loop of the calling thread.
 
@@ -102,8 +103,10 @@ std::string decodeResponseBody(std::string bytes);        // invalidUtf8
 class HttpsExchange {
  public:
   // Creates the client and starts the deadline now. An empty `extraCaFile` means
-  // the system trust store alone.
-  HttpsExchange(std::optional<std::string> extraCaFile, std::chrono::milliseconds timeout);
+  // the system trust store alone. Cancelling `caller`, when given, aborts the
+  // exchange (it then fails as a broken connection).
+  HttpsExchange(std::optional<std::string> extraCaFile, std::chrono::milliseconds timeout,
+                GCancellable* caller = nullptr);
   HttpsExchange(const HttpsExchange&) = delete;
   HttpsExchange& operator=(const HttpsExchange&) = delete;
   ~HttpsExchange();
@@ -120,6 +123,27 @@ class HttpsExchange {
   void close();
 
  private:
+  // Cancels the exchange's own cancellable once the caller's is cancelled, on the
+  // next idle turn: never from inside the caller's "cancelled" handler, where
+  // disconnecting (the exchange may end right then) would deadlock. Disconnects
+  // and drops a pending turn when destroyed.
+  class CallerLink {
+   public:
+    CallerLink(GCancellable* caller, const tk::Cancellable& target);
+    CallerLink(const CallerLink&) = delete;
+    CallerLink& operator=(const CallerLink&) = delete;
+    ~CallerLink();
+
+   private:
+    static void onCancelled(GCancellable* caller, gpointer self);
+    static gboolean onIdle(gpointer self);
+
+    tk::GObjectPtr<GCancellable> _caller;
+    const tk::Cancellable& _target;
+    gulong _handler = 0;
+    tk::SourceId _idle;
+  };
+
   static gboolean onAcceptCertificate(SoupMessage* message, GTlsCertificate* peer, GTlsCertificateFlags errors,
                                       gpointer self);
   static void onNetworkEvent(SoupMessage* message, GSocketClientEvent event, GIOStream* connection, gpointer self);
@@ -130,6 +154,7 @@ class HttpsExchange {
   std::chrono::milliseconds _timeout;
   std::chrono::steady_clock::time_point _started;
   tk::Cancellable _cancellable;
+  CallerLink _callerLink;
   tk::Deadline _deadline;
   tk::GObjectPtr<SoupSession> _session;
   tk::GObjectPtr<SoupMessage> _message;

@@ -50,7 +50,7 @@ MobClient::MobClient(const MemorySessionStore& store, SoapMobTransport transport
     : _store(store), _transport(std::move(transport)), _comIdGenerator(std::move(comIdGenerator)) {}
 
 tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters parameters,
-                                        std::shared_ptr<AuthDiagnostic> trace) {
+                                        std::shared_ptr<AuthDiagnostic> trace, GCancellable* cancellable) {
   trace = traceOrOwn(std::move(trace));
   const AccessContextPtr company = _store.selectedCompany();
   if (!company) {
@@ -60,7 +60,7 @@ tk::Task<ParsedDataset> MobClient::call(MobileAction action, MobCallParameters p
   std::string envelope = buildMobRequest(
       *_comIdGenerator, action, {.search = parameters.search, .page = parameters.page, .pageSize = parameters.pageSize},
       company->sessionId(), *trace);
-  ParsedDataset dataset = co_await _transport.send(std::move(envelope), action, trace);
+  ParsedDataset dataset = co_await _transport.send(std::move(envelope), action, trace, cancellable);
 
   if (!dataset.result().success()) {
     trace->record(Stage::sessionValidation, Category::business, Code::mobBusinessFailure);

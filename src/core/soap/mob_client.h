@@ -44,9 +44,9 @@ class MobClient {
 
   // The dataset of the action; an unsuccessful RESULT fails with `business`,
   // except for listAuthorized, whose caller reads the refusal code itself.
-  // The client must outlive the returned task.
+  // The client must outlive the returned task; cancelling `cancellable` aborts the exchange.
   tk::Task<ParsedDataset> call(MobileAction action, MobCallParameters parameters = {},
-                               std::shared_ptr<AuthDiagnostic> trace = nullptr);
+                               std::shared_ptr<AuthDiagnostic> trace = nullptr, GCancellable* cancellable = nullptr);
 
  private:
   const MemorySessionStore& _store;

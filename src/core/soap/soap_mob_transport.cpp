@@ -89,12 +89,12 @@ tk::Task<ParsedDataset> SoapMobTransport::_send(net::HttpsExchange& exchange, st
 }
 
 tk::Task<ParsedDataset> SoapMobTransport::send(std::string envelope, MobileAction action,
-                                               std::shared_ptr<AuthDiagnostic> trace) {
+                                               std::shared_ptr<AuthDiagnostic> trace, GCancellable* cancellable) {
   const std::shared_ptr<AuthDiagnostic> kept = traceOrOwn(std::move(trace));
   AuthDiagnostic& t = *kept;
   t.enter(Stage::mobTransport);
   // A new client for this send only; destroying the exchange closes it.
-  net::HttpsExchange exchange(_endpoint.extraCaFile(), _timeout);
+  net::HttpsExchange exchange(_endpoint.extraCaFile(), _timeout, cancellable);
   std::optional<ParsedDataset> dataset;
   std::optional<MobException> failure;
   try {

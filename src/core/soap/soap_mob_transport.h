@@ -29,7 +29,9 @@ class SoapMobTransport {
 
   // One exchange with a client of its own, closed in every case. The trace, when
   // given, must stay alive until the task completes (the shared pointer sees to it).
-  tk::Task<ParsedDataset> send(std::string envelope, MobileAction action, std::shared_ptr<AuthDiagnostic> trace);
+  // Cancelling `cancellable` aborts the exchange (a `connection` failure).
+  tk::Task<ParsedDataset> send(std::string envelope, MobileAction action, std::shared_ptr<AuthDiagnostic> trace,
+                               GCancellable* cancellable = nullptr);
 
   // What the transport makes of an answer already off the wire: the byte cap,
   // strict UTF-8 and the status rules, then the parser (for captured answers).

@@ -4,16 +4,26 @@
 #include <utility>
 #include <vector>
 
+#include "core/xml/mobile_job_builder.h"
 #include "model/text/source_text.h"
 #include "model/text/text_rules.h"
-#include "core/xml/mobile_job_builder.h"
-#include "features/catalogs/data/catalog_call.h"
 
 namespace vdl {
 namespace {
 
 constexpr const char* kSearchError =
     N_("Pesquisa inválida: máximo de 200 caracteres, página entre 1 e 1.000.000 e tamanho entre 1 e 200.");
+
+const FailureMessages kMessages{
+    N_("Não foi possível concluir a consulta."),
+    {
+        {MobFailureKind::sessionMissing, N_("É necessário entrar novamente para consultar este catálogo.")},
+        {MobFailureKind::timeout, N_("A consulta demorou demasiado. Tente novamente.")},
+        {MobFailureKind::soapFault, N_("O serviço não conseguiu processar a consulta.")},
+        {MobFailureKind::business, N_("Não foi possível consultar este catálogo.")},
+    },
+    {{Refusal::unavailable, N_("O catálogo não está disponível nesta configuração.")}},
+};
 
 std::string contractMessage(ManualCatalog catalog) {
   switch (catalog) {
@@ -27,47 +37,15 @@ std::string contractMessage(ManualCatalog catalog) {
   return N_("A resposta de códigos ler não corresponde ao contrato esperado.");
 }
 
-AuthDiagnosticCategory categoryOf(MobFailureKind kind) {
-  if (kind == MobFailureKind::business) return AuthDiagnosticCategory::business;
-  if (kind == MobFailureKind::contract) return AuthDiagnosticCategory::contract;
-  return AuthDiagnosticCategory::context;
-}
-
 }  // namespace
 
 ManualCatalogController::ManualCatalogController(ManualCatalog catalog, MemorySessionStore& sessions,
-                                                 ClientFactory clientFactory)
-    : _catalog(catalog), _sessions(sessions), _clientFactory(std::move(clientFactory)) {}
-
-ManualCatalogController::~ManualCatalogController() {
-  if (_trace) _trace->close();
-}
+                                                 CatalogRepositoryFactory repositoryFactory)
+    : _catalog(catalog), _sessions(sessions), _repositoryFactory(std::move(repositoryFactory)) {}
 
 std::string ManualCatalogController::message() const {
-  if (_unavailable) return N_("O catálogo não está disponível nesta configuração.");
-  if (!_failure) return N_("Não foi possível concluir a consulta.");
-  switch (*_failure) {
-    case MobFailureKind::sessionMissing:
-      return N_("É necessário entrar novamente para consultar este catálogo.");
-    case MobFailureKind::timeout:
-      return N_("A consulta demorou demasiado. Tente novamente.");
-    case MobFailureKind::connection:
-      return N_("Não foi possível ligar ao serviço.");
-    case MobFailureKind::certificate:
-      return N_("Não foi possível validar a ligação segura.");
-    case MobFailureKind::http:
-      return N_("O serviço não respondeu com sucesso.");
-    case MobFailureKind::soapFault:
-      return N_("O serviço não conseguiu processar a consulta.");
-    case MobFailureKind::xml:
-    case MobFailureKind::contract:
-      return contractMessage(_catalog);
-    case MobFailureKind::business:
-      return N_("Não foi possível consultar este catálogo.");
-    case MobFailureKind::unexpected:
-      break;
-  }
-  return N_("Não foi possível concluir a consulta.");
+  const bool contract = failure() == MobFailureKind::xml || failure() == MobFailureKind::contract;
+  return contract ? contractMessage(_catalog) : messageFrom(kMessages);
 }
 
 std::int64_t ManualCatalogController::currentPage() const {
@@ -76,7 +54,7 @@ std::int64_t ManualCatalogController::currentPage() const {
 }
 
 bool ManualCatalogController::canNext() const {
-  if (_status == ManualCatalogStatus::loading || !_dataset) return false;
+  if (status() == LoadStatus::loading || !_dataset) return false;
   const auto& pagination = _dataset->result().pagination();
   if (!pagination || pagination->page() >= kMaxPage) return false;
   // An accepted answer has 25 to a page and a page below a million, so the product cannot overflow.
@@ -84,59 +62,38 @@ bool ManualCatalogController::canNext() const {
 }
 
 bool ManualCatalogController::canPrevious() const {
-  return _status != ManualCatalogStatus::loading && currentPage() > 1;
+  return status() != LoadStatus::loading && currentPage() > 1;
 }
 
-void ManualCatalogController::fail(const Failure& failure) {
-  if (_disposed) return;
-  _failure = failure.kind;
-  _status = ManualCatalogStatus::failure;
-  if (_trace) {
-    if (failure.stage && failure.code) {
-      _trace->record(*failure.stage, categoryOf(failure.kind), *failure.code);
-    } else if (!_trace->snapshot()) {
-      // Whatever broke without a record of its own is reported as unexpected.
-      _trace->record(AuthDiagnosticStage::mobTransport, AuthDiagnosticCategory::unexpected,
-                     AuthDiagnosticCode::mobUnexpected);
-    }
-    if (failure.diagnostic) _trace->recordDatasetDiagnostic(*failure.diagnostic);
-  }
-  notifyListeners();
-}
-
-std::optional<ManualCatalogController::Failure> ManualCatalogController::paginationMismatch(
-    const ParsedDataset& answer, std::int64_t page) const {
+bool ManualCatalogController::refusePaging(const ParsedDataset& answer, std::int64_t page) {
   const auto& pagination = answer.result().pagination();
   const bool pageWrong = !pagination || pagination->page() != page;
   const bool sizeWrong = !pagination || pagination->pageSize() != kLerPageSize;
-  if (!pageWrong && !sizeWrong) return std::nullopt;
+  if (!pageWrong && !sizeWrong) return false;
   std::vector<DatasetField> fields;
   if (pageWrong) fields.push_back(DatasetField::page);
   if (sizeWrong) fields.push_back(DatasetField::pageSize);
-  return Failure{MobFailureKind::contract, AuthDiagnosticStage::datasetParser, AuthDiagnosticCode::mobDatasetContract,
-                 DatasetDiagnostic(DatasetDiagnosticCode::paginationRequestMismatch, std::move(fields))};
+  record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::contract, AuthDiagnosticCode::mobDatasetContract);
+  trace()->recordDatasetDiagnostic(DatasetDiagnostic(DatasetDiagnosticCode::paginationRequestMismatch, std::move(fields)));
+  fail(MobFailureKind::contract);
+  return true;
 }
 
 tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
-  if (_disposed || _status == ManualCatalogStatus::loading) co_return;
+  if (disposed() || status() == LoadStatus::loading) co_return;
   // Keeps the controller alive across the request even if the page lets go of it.
   const auto self = shared_from_this();
-
-  if (_trace) _trace->close();
-  _trace = std::make_shared<AuthDiagnostic>();
+  beginRequest();
   _dataset.reset();
-  _failure.reset();
   _searchError.reset();
-  _unavailable = false;
-  _sessionRejected = false;
 
   const AccessContextPtr company = _sessions.selectedCompany();
   if (!_sessions.hasCompanySession()) {
-    fail({MobFailureKind::sessionMissing, AuthDiagnosticStage::contextSelection,
-          AuthDiagnosticCode::mobContextMissing});
+    failContext(AuthDiagnosticCode::mobContextMissing);
+    notifyListeners();
     co_return;
   }
-  _status = ManualCatalogStatus::loading;
+  setLoading();
   notifyListeners();
 
   MobCallParameters parameters;
@@ -145,40 +102,24 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
     parameters.page = page;
     parameters.pageSize = kLerPageSize;
   }
-  CatalogCallOutcome outcome = co_await callCatalog(_clientFactory, action(_catalog), std::move(parameters), _trace);
-  if (_disposed) co_return;
-  if (outcome.unavailable) _unavailable = true;
-  _sessionRejected = outcome.sessionRejected;
-  const std::optional<MobFailureKind>& failure = outcome.failure;
-  std::optional<ParsedDataset>& answer = outcome.dataset;
-
-  if (failure) {
-    if (*failure == MobFailureKind::business) {
-      fail({*failure, AuthDiagnosticStage::datasetParser, AuthDiagnosticCode::mobBusinessFailure});
-    } else {
-      fail({*failure});
-    }
-    co_return;
+  RequestOutcome outcome = co_await run(_repositoryFactory, [this, &parameters](CatalogRepository& repository) {
+    return repository.fetch(action(_catalog), std::move(parameters), trace(), cancellable());
+  });
+  if (disposed()) co_return;
+  if (outcome.failure) {
+    fail(*outcome.failure, outcome.refusal);
+  } else if (_sessions.selectedCompany() != company) {
+    // An answer for a company the user has left since is not shown.
+    failContext(AuthDiagnosticCode::mobContextMismatch);
+  } else if (_catalog != ManualCatalog::ler || !refusePaging(*outcome.dataset, page)) {
+    _dataset = std::move(outcome.dataset);
+    succeed();
   }
-  // An answer for a company the user has left since is not shown.
-  if (_sessions.selectedCompany() != company) {
-    fail({MobFailureKind::sessionMissing, AuthDiagnosticStage::contextSelection,
-          AuthDiagnosticCode::mobContextMismatch});
-    co_return;
-  }
-  if (_catalog == ManualCatalog::ler) {
-    if (const auto mismatch = paginationMismatch(*answer, page)) {
-      fail(*mismatch);
-      co_return;
-    }
-  }
-  _dataset = std::move(answer);
-  _status = ManualCatalogStatus::success;
   notifyListeners();
 }
 
 tk::Task<void> ManualCatalogController::search(std::string text) {
-  if (_disposed || _status == ManualCatalogStatus::loading || _catalog != ManualCatalog::ler) co_return;
+  if (disposed() || status() == LoadStatus::loading || _catalog != ManualCatalog::ler) co_return;
   const auto self = shared_from_this();
   const std::string trimmed(text::trim(text));
   bool valid = true;
@@ -213,11 +154,9 @@ tk::Task<void> ManualCatalogController::previous() {
 }
 
 void ManualCatalogController::dispose() {
-  _disposed = true;
-  if (_trace) _trace->close();
+  RequestCore::dispose();
   _dataset.reset();
   _appliedSearch.clear();
-  tk::ChangeNotifier::dispose();
 }
 
 }  // namespace vdl

@@ -9,53 +9,32 @@
 //   if (ler->canNext()) tk::spawn(ler->next());
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "core/soap/mob_client.h"
-#include "core/soap/mob_exception.h"
-#include "model/trace/dataset_diagnostic.h"
-#include "core/xml/parsed_dataset.h"
+#include "core/request/request_core.h"
+#include "features/catalogs/catalog_repository.h"
 #include "model/catalogs/manual_catalog.h"
-#include "model/session/auth_diagnostic.h"
 #include "model/session/memory_session_store.h"
-#include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {
 
-enum class ManualCatalogStatus { initial, loading, success, failure };
-
-class ManualCatalogController : public tk::ChangeNotifier,
-                                public std::enable_shared_from_this<ManualCatalogController> {
+class ManualCatalogController : public RequestCore, public std::enable_shared_from_this<ManualCatalogController> {
  public:
-  using ClientFactory = std::function<std::unique_ptr<MobClient>()>;
-
   static constexpr std::int64_t kLerPageSize = 25;
   static constexpr std::int64_t kMaxPage = 1'000'000;
 
   // The store is shared, not owned, and must outlive the controller.
-  ManualCatalogController(ManualCatalog catalog, MemorySessionStore& sessions, ClientFactory clientFactory);
-  ~ManualCatalogController() override;
+  ManualCatalogController(ManualCatalog catalog, MemorySessionStore& sessions,
+                          CatalogRepositoryFactory repositoryFactory);
 
   ManualCatalog catalog() const noexcept { return _catalog; }
-  ManualCatalogStatus status() const noexcept { return _status; }
   // The latest accepted answer; dropped as soon as a new request starts.
   const std::optional<ParsedDataset>& dataset() const noexcept { return _dataset; }
-  const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
   // The validation message of the last rejected search (Portuguese source text).
   const std::optional<std::string>& searchError() const noexcept { return _searchError; }
-  bool unavailable() const noexcept { return _unavailable; }
-  // The failure is about the session (refused by the service, or none to send):
-  // only signing in again helps.
-  bool sessionRefused() const noexcept {
-    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
-  }
-  bool disposed() const noexcept { return _disposed; }
-  const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
   // The trimmed search text sent with every LER request.
   const std::string& appliedSearch() const noexcept { return _appliedSearch; }
 
@@ -71,32 +50,18 @@ class ManualCatalogController : public tk::ChangeNotifier,
   tk::Task<void> search(std::string text);
   tk::Task<void> next();
   tk::Task<void> previous();
-  void dispose();
+  void dispose() override;
 
  private:
-  struct Failure {
-    MobFailureKind kind;
-    std::optional<AuthDiagnosticStage> stage = std::nullopt;
-    std::optional<AuthDiagnosticCode> code = std::nullopt;
-    std::optional<DatasetDiagnostic> diagnostic = std::nullopt;
-  };
-
-  void fail(const Failure& failure);
-  // The refusal of a LER answer whose paging is not the one asked for, if any.
-  std::optional<Failure> paginationMismatch(const ParsedDataset& answer, std::int64_t page) const;
+  // Refuses a LER answer whose paging is not the one asked for; true when it did.
+  bool refusePaging(const ParsedDataset& answer, std::int64_t page);
   std::int64_t currentPage() const;
 
   ManualCatalog _catalog;
   MemorySessionStore& _sessions;
-  ClientFactory _clientFactory;
-  ManualCatalogStatus _status = ManualCatalogStatus::initial;
+  CatalogRepositoryFactory _repositoryFactory;
   std::optional<ParsedDataset> _dataset;
-  std::optional<MobFailureKind> _failure;
-  bool _sessionRejected = false;
   std::optional<std::string> _searchError;
-  bool _unavailable = false;
-  bool _disposed = false;
-  std::shared_ptr<AuthDiagnostic> _trace;
   std::string _appliedSearch;
 };
 

@@ -12,20 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "core/soap/mob_exception.h"
+#include "core/request/request_core.h"
 #include "model/guides/guide_detail.h"
 #include "features/guides/guide_detail_repository.h"
 #include "features/guides/guide_detail_selection.h"
-#include "model/session/auth_diagnostic.h"
-#include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {
 
-enum class GuideDetailStatus { initial, loading, success, failure };
-
-class GuideDetailController : public tk::ChangeNotifier,
-                              public std::enable_shared_from_this<GuideDetailController> {
+class GuideDetailController : public RequestCore, public std::enable_shared_from_this<GuideDetailController> {
  public:
   using RepositoryFactory = std::function<std::unique_ptr<GuideDetailRepository>()>;
 
@@ -34,26 +29,14 @@ class GuideDetailController : public tk::ChangeNotifier,
 
   const GuideDetailSelectionPtr& selection() const noexcept { return _selection; }
   const std::optional<GuideDetail>& detail() const noexcept { return _detail; }
-  GuideDetailStatus status() const noexcept { return _status; }
-  const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
-  bool sessionRejected() const noexcept { return _sessionRejected; }
-  // The failure is about the session (refused by the service, or none to send):
-  // only signing in again helps.
-  bool sessionRefused() const noexcept {
-    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
-  }
-  bool contextRejected() const noexcept { return _contextRejected; }
-  bool guideNotFound() const noexcept { return _guideNotFound; }
-  bool disposed() const noexcept { return _disposed; }
   bool busy() const noexcept { return _busy; }
-  const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
 
-  bool valid() const { return !_disposed && _selection->valid(); }
+  bool valid() const { return !disposed() && _selection->valid(); }
   // The Portuguese source text of the latest failure.
-  std::string message() const;
+  std::string message() const override;
 
   tk::Task<void> load();
-  void dispose();
+  void dispose() override;
 
  private:
   void _clearMemory();
@@ -62,14 +45,7 @@ class GuideDetailController : public tk::ChangeNotifier,
   GuideDetailSelectionPtr _selection;
   RepositoryFactory _repositoryFactory;
   std::optional<GuideDetail> _detail;
-  GuideDetailStatus _status = GuideDetailStatus::initial;
-  std::optional<MobFailureKind> _failure;
-  bool _sessionRejected = false;
-  bool _contextRejected = false;
-  bool _guideNotFound = false;
-  bool _disposed = false;
   bool _busy = false;
-  std::shared_ptr<AuthDiagnostic> _trace;
   tk::ListenerSubscription _listSubscription;
 };
 

@@ -17,7 +17,8 @@ GuideDetailRepository::GuideDetailRepository(const MemorySessionStore& store, ne
       _timeout(timeout) {}
 
 tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr selection,
-                                                     std::shared_ptr<AuthDiagnostic> trace) {
+                                                     std::shared_ptr<AuthDiagnostic> trace,
+                                                     GCancellable* cancellable) {
   trace = traceOrOwn(std::move(trace));
   const auto list = selection ? selection->listController() : nullptr;
   if (!list || &list->store() != &_store || !selection->valid()) {
@@ -35,7 +36,7 @@ tk::Task<ParsedDataset> GuideDetailRepository::fetch(GuideDetailSelectionPtr sel
   // The parser is made for the guide asked for: an answer about another guide is refused.
   SoapMobTransport transport(_endpoint,
                              MobResponseParser(std::make_shared<const GuideDetailDatasetParser>(guideId)), _timeout);
-  ParsedDataset dataset = co_await transport.send(std::move(envelope), MobileAction::getGuide, trace);
+  ParsedDataset dataset = co_await transport.send(std::move(envelope), MobileAction::getGuide, trace, cancellable);
   if (!dataset.result().success())
     trace->record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::business,
                   AuthDiagnosticCode::mobBusinessFailure);

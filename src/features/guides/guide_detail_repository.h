@@ -27,8 +27,9 @@ class GuideDetailRepository {
                         std::chrono::milliseconds timeout = net::kExchangeTimeout);
   virtual ~GuideDetailRepository() = default;
 
-  // The repository must outlive the returned task.
-  virtual tk::Task<ParsedDataset> fetch(GuideDetailSelectionPtr selection, std::shared_ptr<AuthDiagnostic> trace);
+  // The repository must outlive the returned task; cancelling `cancellable` aborts the exchange.
+  virtual tk::Task<ParsedDataset> fetch(GuideDetailSelectionPtr selection, std::shared_ptr<AuthDiagnostic> trace,
+                                        GCancellable* cancellable = nullptr);
 
  private:
   const MemorySessionStore& _store;

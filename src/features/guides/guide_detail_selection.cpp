@@ -13,7 +13,7 @@ GuideDetailSelection::GuideDetailSelection(std::weak_ptr<GuideListController> li
 bool GuideDetailSelection::valid() const {
   const auto list = _listController.lock();
   if (!list || list->disposed() || !list->valid()) return false;
-  if (list->status() != GuideListStatus::success || list->busy()) return false;
+  if (list->status() != LoadStatus::success || list->busy()) return false;
   if (list->generation() != _generation || list->selection().get() != this) return false;
   const auto& guides = list->guides();
   if (std::find(guides.begin(), guides.end(), _guide) == guides.end()) return false;

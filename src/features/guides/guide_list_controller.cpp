@@ -1,14 +1,11 @@
 #include "features/guides/guide_list_controller.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
-#include "model/text/source_text.h"
-#include "core/soap/mob_result_codes.h"
 #include "core/xml/mobile_job_builder.h"
+#include "model/text/source_text.h"
 
 namespace vdl {
 
@@ -16,6 +13,20 @@ namespace {
 
 constexpr const char* kFilterError =
     N_("Verifique o estado e as datas: mínimo 1753, início até ao fim e data final anterior a 31/12/9999.");
+
+const FailureMessages kMessages{
+    N_("Não foi possível consultar as guias locais."),
+    {
+        {MobFailureKind::contract, N_("A resposta das guias não corresponde ao contrato esperado.")},
+        {MobFailureKind::xml, N_("A resposta das guias não corresponde ao contrato esperado.")},
+        {MobFailureKind::timeout, N_("A consulta de guias demorou demasiado.")},
+        {MobFailureKind::soapFault, N_("O serviço não conseguiu processar a consulta de guias.")},
+    },
+    {
+        {Refusal::session, N_("A sessão não está válida. Entre novamente.")},
+        {Refusal::context, N_("O contexto não está autorizado. Escolha novamente o perfil.")},
+    },
+};
 
 }  // namespace
 
@@ -28,10 +39,6 @@ GuideListController::GuideListController(RepositoryFactory repositoryFactory, Me
       _boundContext(store.selectedOperationalContext()),
       _storeSubscription(store, [this] { _sessionChanged(); }) {}
 
-GuideListController::~GuideListController() {
-  if (_trace) _trace->close();
-}
-
 bool GuideListController::valid() const {
   if (!GuideRepository::hasSelectedOperationalContext(_store)) return false;
   if (!_boundAccess || !_boundContext) return false;
@@ -40,49 +47,27 @@ bool GuideListController::valid() const {
 }
 
 bool GuideListController::hasNext() const {
-  if (_busy || _status != GuideListStatus::success || !_pagination) return false;
+  if (_busy || status() != LoadStatus::success || !_pagination) return false;
   return _pagination->page() * _pagination->pageSize() < _pagination->totalRecords();
 }
 
 bool GuideListController::hasPrevious() const {
-  if (_busy || _status != GuideListStatus::success) return false;
+  if (_busy || status() != LoadStatus::success) return false;
   return (_pagination ? _pagination->page() : 1) > 1;
 }
 
-std::string GuideListController::message() const {
-  return guideListMessage(_sessionRejected, _contextRejected, _failure, _boundContext);
-}
+std::string GuideListController::message() const { return guideListMessage(refusal(), failure(), _boundContext); }
 
-std::string guideListMessage(bool sessionRejected, bool contextRejected, const std::optional<MobFailureKind>& failure,
+std::string guideListMessage(const std::optional<Refusal>& refusal, const std::optional<MobFailureKind>& failure,
                              const AuthorizedContextPtr& context) {
-  if (sessionRejected) return N_("A sessão não está válida. Entre novamente.");
-  if (contextRejected) return N_("O contexto não está autorizado. Escolha novamente o perfil.");
-  if (!failure) return N_("Não foi possível consultar as guias locais.");
-  switch (*failure) {
-    case MobFailureKind::sessionMissing:
-      if (context && context->profile() == AuthorizedProfile::transporter)
-        return N_("É necessário selecionar um contexto Transportador — Gestor válido.");
-      if (context && context->profile() == AuthorizedProfile::recipient)
-        return N_("É necessário selecionar um contexto Destinatário válido.");
-      return N_("É necessário selecionar um contexto Produtor válido.");
-    case MobFailureKind::contract:
-    case MobFailureKind::xml:
-      return N_("A resposta das guias não corresponde ao contrato esperado.");
-    case MobFailureKind::timeout:
-      return N_("A consulta de guias demorou demasiado.");
-    case MobFailureKind::certificate:
-      return N_("Não foi possível validar a ligação segura.");
-    case MobFailureKind::http:
-      return N_("O serviço não respondeu com sucesso.");
-    case MobFailureKind::soapFault:
-      return N_("O serviço não conseguiu processar a consulta de guias.");
-    case MobFailureKind::connection:
-      return N_("Não foi possível ligar ao serviço.");
-    case MobFailureKind::business:
-    case MobFailureKind::unexpected:
-      break;
+  if (failure == MobFailureKind::sessionMissing) {
+    if (context && context->profile() == AuthorizedProfile::transporter)
+      return N_("É necessário selecionar um contexto Transportador — Gestor válido.");
+    if (context && context->profile() == AuthorizedProfile::recipient)
+      return N_("É necessário selecionar um contexto Destinatário válido.");
+    return N_("É necessário selecionar um contexto Produtor válido.");
   }
-  return N_("Não foi possível consultar as guias locais.");
+  return failureMessage(kMessages, refusal, failure);
 }
 
 std::string GuideListController::filterSummary(const Translate& translate) const {
@@ -112,91 +97,58 @@ std::string GuideListController::profileLabel() const {
   return N_("Produtor");
 }
 
-void GuideListController::_record(AuthDiagnosticStage stage, AuthDiagnosticCategory category,
-                                  AuthDiagnosticCode code) {
-  if (_trace) _trace->record(stage, category, code);
-}
-
-void GuideListController::_fail(MobFailureKind kind) {
-  _failure = kind;
-  _status = GuideListStatus::failure;
-  if (!_busy) notifyListeners();
-}
-
 tk::Task<void> GuideListController::load(std::optional<std::int64_t> page) {
-  if (_disposed || _busy) co_return;
+  if (disposed() || _busy) co_return;
   // Keeps the controller alive across the request even if the page lets go of it.
   const auto self = shared_from_this();
 
   ++_generation;
   _selection.reset();
-  if (_trace) _trace->close();
-  _trace = std::make_shared<AuthDiagnostic>();
+  beginRequest();
   _currentPage = page ? *page : _pagination ? _pagination->page() : _currentPage;
   _guides.clear();
   _pagination.reset();
-  _failure.reset();
-  _sessionRejected = false;
-  _contextRejected = false;
 
   if (!valid()) {
-    _record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
-            AuthDiagnosticCode::mobContextMissing);
-    _fail(MobFailureKind::sessionMissing);
+    failContext(AuthDiagnosticCode::mobContextMissing);
+    notifyListeners();
     co_return;
   }
   _requested = true;
   _busy = true;
-  _status = GuideListStatus::loading;
+  setLoading();
   notifyListeners();
 
   const std::uint64_t generation = _generation;
   const std::int64_t requestedPage = _currentPage;
-  const auto trace = _trace;
-  std::optional<ParsedDataset> dataset;
-  std::optional<MobFailureKind> failure;
-  try {
-    const std::unique_ptr<GuideRepository> repository = _repositoryFactory();
-    ParsedDataset answer =
-        co_await repository->fetch(requestedPage, _appliedStateCode, _appliedDateFrom, _appliedDateTo, trace);
-    dataset.emplace(std::move(answer));
-  } catch (const MobException& error) {
-    failure = error.kind();
-  } catch (...) {
-    failure = MobFailureKind::unexpected;
-  }
-
+  RequestOutcome outcome = co_await run(_repositoryFactory, [this, requestedPage](GuideRepository& repository) {
+    return repository.fetch(requestedPage, _appliedStateCode, _appliedDateFrom, _appliedDateTo, trace(),
+                            cancellable());
+  });
   // Only the answer to the latest load, for the context it was asked for, counts.
-  const bool current = !_disposed && generation == _generation && valid();
-  if (current && dataset) {
-    const ActionResult& result = dataset->result();
-    const std::optional<CatalogPagination>& pagination = result.pagination();
-    if (result.success() && pagination && pagination->page() == requestedPage &&
-        pagination->pageSize() == GuideRepository::kPageSize) {
-      _guides.reserve(dataset->guides().size());
-      for (const GuideSummary& guide : dataset->guides()) _guides.push_back(std::make_shared<const GuideSummary>(guide));
-      _pagination = pagination;
-      _status = GuideListStatus::success;
-    } else if (result.success()) {
-      _record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::contract,
-              AuthDiagnosticCode::mobDatasetContract);
-      if (_trace)
-        _trace->recordDatasetDiagnostic(DatasetDiagnostic(DatasetDiagnosticCode::paginationRequestMismatch,
-                                                          {DatasetField::page, DatasetField::pageSize}));
-      _fail(MobFailureKind::contract);
-    } else {
-      _sessionRejected = isSessionRejectionCode(result.code());
-      _contextRejected = isContextRejectionCode(result.code());
-      _fail(MobFailureKind::business);
-    }
-  } else if (current) {
-    if (*failure == MobFailureKind::unexpected)
-      _record(AuthDiagnosticStage::mobTransport, AuthDiagnosticCategory::unexpected,
-              AuthDiagnosticCode::mobUnexpected);
-    _fail(*failure);
-  }
+  if (!disposed() && generation == _generation && valid()) _accept(std::move(outcome), requestedPage);
   _busy = false;
-  if (!_disposed) notifyListeners();
+  if (!disposed()) notifyListeners();
+}
+
+void GuideListController::_accept(RequestOutcome outcome, std::int64_t page) {
+  if (outcome.failure) {
+    fail(*outcome.failure, outcome.refusal);
+    return;
+  }
+  const ParsedDataset& dataset = *outcome.dataset;
+  const std::optional<CatalogPagination>& pagination = dataset.result().pagination();
+  if (!pagination || pagination->page() != page || pagination->pageSize() != GuideRepository::kPageSize) {
+    record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::contract, AuthDiagnosticCode::mobDatasetContract);
+    trace()->recordDatasetDiagnostic(
+        DatasetDiagnostic(DatasetDiagnosticCode::paginationRequestMismatch, {DatasetField::page, DatasetField::pageSize}));
+    fail(MobFailureKind::contract);
+    return;
+  }
+  _guides.reserve(dataset.guides().size());
+  for (const GuideSummary& guide : dataset.guides()) _guides.push_back(std::make_shared<const GuideSummary>(guide));
+  _pagination = pagination;
+  succeed();
 }
 
 bool GuideListController::_pendingFiltersValid() const {
@@ -220,7 +172,7 @@ bool GuideListController::_pendingFiltersValid() const {
 }
 
 tk::Task<void> GuideListController::applyFilters() {
-  if (_disposed || _busy || !valid()) co_return;
+  if (disposed() || _busy || !valid()) co_return;
   const auto self = shared_from_this();
   if (!_pendingFiltersValid()) {
     _filterError = kFilterError;
@@ -245,7 +197,7 @@ void GuideListController::_clearFilterValues() {
 }
 
 tk::Task<void> GuideListController::clearFilters() {
-  if (_disposed || _busy || !valid()) co_return;
+  if (disposed() || _busy || !valid()) co_return;
   const auto self = shared_from_this();
   _clearFilterValues();
   if (_requested) {
@@ -257,7 +209,7 @@ tk::Task<void> GuideListController::clearFilters() {
 
 void GuideListController::editFilters(std::optional<std::string> dateFrom, std::optional<std::string> stateCode,
                                       std::optional<std::string> dateTo) {
-  if (_disposed || _busy || !valid()) return;
+  if (disposed() || _busy || !valid()) return;
   _pendingDateFrom = std::move(dateFrom);
   _pendingStateCode = std::move(stateCode);
   _pendingDateTo = std::move(dateTo);
@@ -266,7 +218,7 @@ void GuideListController::editFilters(std::optional<std::string> dateFrom, std::
 }
 
 tk::Task<void> GuideListController::loadStates() {
-  if (_disposed || !valid() || _busy) co_return;
+  if (disposed() || !valid() || _busy) co_return;
   const auto self = shared_from_this();
   const auto states = _statesController;
   co_await states->load();
@@ -285,7 +237,7 @@ tk::Task<void> GuideListController::previous() {
 }
 
 GuideDetailSelectionPtr GuideListController::selectForDetail(const GuideSummaryPtr& guide) {
-  if (_disposed || _busy || !valid() || _status != GuideListStatus::success || _selection) return nullptr;
+  if (disposed() || _busy || !valid() || status() != LoadStatus::success || _selection) return nullptr;
   if (!guide || guide->guideId() <= 0) return nullptr;
   if (std::find(_guides.begin(), _guides.end(), guide) == _guides.end()) return nullptr;
   _selection = std::make_shared<GuideDetailSelection>(weak_from_this(), guide, _generation);
@@ -303,7 +255,7 @@ void GuideListController::_disposeStates() {
 }
 
 void GuideListController::_sessionChanged() {
-  if (_disposed || valid()) return;
+  if (disposed() || valid()) return;
   ++_generation;
   _selection.reset();
   _disposeStates();
@@ -311,20 +263,16 @@ void GuideListController::_sessionChanged() {
   _requested = false;
   _boundAccess.reset();
   _boundContext.reset();
-  _failure.reset();
-  _sessionRejected = false;
-  _contextRejected = false;
+  resetState();
   _guides.clear();
   _pagination.reset();
-  _status = GuideListStatus::initial;
   _currentPage = 1;
-  if (_trace) _trace->close();
   notifyListeners();
 }
 
 void GuideListController::dispose() {
-  if (_disposed) return;
-  _disposed = true;
+  if (disposed()) return;
+  RequestCore::dispose();
   _disposeStates();
   _clearFilterValues();
   if (_selection) {
@@ -338,8 +286,6 @@ void GuideListController::dispose() {
   _storeSubscription.reset();
   _guides.clear();
   _pagination.reset();
-  if (_trace) _trace->close();
-  tk::ChangeNotifier::dispose();
 }
 
 }  // namespace vdl

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/soap/mob_exception.h"
+#include "core/request/request_core.h"
 #include "model/catalogs/catalog_pagination.h"
 #include "features/catalogs/states_catalog_controller.h"
 #include "model/guides/guide_summary.h"
@@ -25,23 +25,19 @@
 #include "features/guides/guide_repository.h"
 #include "model/session/auth_diagnostic.h"
 #include "model/session/memory_session_store.h"
-#include "toolkit/core/listenable.h"
 #include "toolkit/core/task.h"
 
 namespace vdl {
 
-enum class GuideListStatus { initial, loading, success, failure };
-
 using GuideSummaryPtr = std::shared_ptr<const GuideSummary>;
 
-class GuideListController : public tk::ChangeNotifier, public std::enable_shared_from_this<GuideListController> {
+class GuideListController : public RequestCore, public std::enable_shared_from_this<GuideListController> {
  public:
   using RepositoryFactory = std::function<std::unique_ptr<GuideRepository>()>;
 
   // The store is shared, not owned, and must outlive the controller.
   GuideListController(RepositoryFactory repositoryFactory, MemorySessionStore& store,
                       std::shared_ptr<StatesCatalogController> statesController);
-  ~GuideListController() override;
 
   const std::shared_ptr<StatesCatalogController>& statesController() const noexcept { return _statesController; }
   // What makes the repository of each request (the export pages through it too).
@@ -55,23 +51,12 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   const std::optional<std::string>& filterError() const noexcept { return _filterError; }
   const MemorySessionStore& store() const noexcept { return _store; }
   const AuthorizedContextPtr& boundContext() const noexcept { return _boundContext; }
-  bool disposed() const noexcept { return _disposed; }
   bool busy() const noexcept { return _busy; }
   const GuideDetailSelectionPtr& selection() const noexcept { return _selection; }
   std::uint64_t generation() const noexcept { return _generation; }
   std::int64_t currentPage() const noexcept { return _currentPage; }
-  GuideListStatus status() const noexcept { return _status; }
   const std::vector<GuideSummaryPtr>& guides() const noexcept { return _guides; }
   const std::optional<CatalogPagination>& pagination() const noexcept { return _pagination; }
-  const std::shared_ptr<AuthDiagnostic>& trace() const noexcept { return _trace; }
-  const std::optional<MobFailureKind>& failure() const noexcept { return _failure; }
-  bool sessionRejected() const noexcept { return _sessionRejected; }
-  // The failure is about the session (refused by the service, or none to send):
-  // only signing in again helps.
-  bool sessionRefused() const noexcept {
-    return _sessionRejected || _failure == MobFailureKind::sessionMissing;
-  }
-  bool contextRejected() const noexcept { return _contextRejected; }
 
   // The store still holds the very access and context this list was made for,
   // with the access's session, and that context is usable.
@@ -79,7 +64,7 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   bool hasNext() const;
   bool hasPrevious() const;
   // Portuguese source texts.
-  std::string message() const;
+  std::string message() const override;
   // The applied filters in their stored form; labels through `translate` when given.
   using Translate = std::function<std::string(const char* source)>;
   std::string filterSummary(const Translate& translate = {}) const;
@@ -100,12 +85,12 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   // Drops the selection when it is the one held.
   void releaseSelection(const GuideDetailSelection& selection);
 
-  void dispose();
+  void dispose() override;
 
  private:
   void _sessionChanged();
-  void _fail(MobFailureKind kind);
-  void _record(AuthDiagnosticStage stage, AuthDiagnosticCategory category, AuthDiagnosticCode code);
+  // Shows the answer to the current load of `page`, or why there is none.
+  void _accept(RequestOutcome outcome, std::int64_t page);
   void _disposeStates();
   void _clearFilterValues();
   bool _pendingFiltersValid() const;
@@ -123,24 +108,18 @@ class GuideListController : public tk::ChangeNotifier, public std::enable_shared
   RepositoryFactory _repositoryFactory;
   AccessContextPtr _boundAccess;
   AuthorizedContextPtr _boundContext;
-  bool _disposed = false;
   bool _busy = false;
   bool _statesDisposed = false;
   GuideDetailSelectionPtr _selection;
   std::uint64_t _generation = 0;
   std::int64_t _currentPage = 1;
-  GuideListStatus _status = GuideListStatus::initial;
   std::vector<GuideSummaryPtr> _guides;
   std::optional<CatalogPagination> _pagination;
-  std::shared_ptr<AuthDiagnostic> _trace;
-  std::optional<MobFailureKind> _failure;
-  bool _sessionRejected = false;
-  bool _contextRejected = false;
   tk::ListenerSubscription _storeSubscription;
 };
 
 // The Portuguese source text for a failed page of the list of `context`.
-std::string guideListMessage(bool sessionRejected, bool contextRejected, const std::optional<MobFailureKind>& failure,
+std::string guideListMessage(const std::optional<Refusal>& refusal, const std::optional<MobFailureKind>& failure,
                              const AuthorizedContextPtr& context);
 
 }  // namespace vdl

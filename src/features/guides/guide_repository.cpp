@@ -22,7 +22,7 @@ bool GuideRepository::hasSelectedOperationalContext(const MemorySessionStore& st
 
 tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<std::string> stateCode,
                                                std::optional<std::string> dateFrom, std::optional<std::string> dateTo,
-                                               std::shared_ptr<AuthDiagnostic> trace) {
+                                               std::shared_ptr<AuthDiagnostic> trace, GCancellable* cancellable) {
   trace = traceOrOwn(std::move(trace));
   if (!hasSelectedOperationalContext(_store)) {
     trace->record(AuthDiagnosticStage::contextSelection, AuthDiagnosticCategory::context,
@@ -39,7 +39,7 @@ tk::Task<ParsedDataset> GuideRepository::fetch(std::int64_t page, std::optional<
   std::string envelope = buildMobRequest(*_comIdGenerator, MobileAction::listGuides, parameters,
                                          _store.selectedCompany()->sessionId(), *trace);
 
-  ParsedDataset dataset = co_await _transport.send(std::move(envelope), MobileAction::listGuides, trace);
+  ParsedDataset dataset = co_await _transport.send(std::move(envelope), MobileAction::listGuides, trace, cancellable);
   if (!dataset.result().success())
     trace->record(AuthDiagnosticStage::datasetParser, AuthDiagnosticCategory::business,
                   AuthDiagnosticCode::mobBusinessFailure);

@@ -35,10 +35,10 @@ class GuideRepository {
   // context that is a supported operational one with a well-formed id.
   static bool hasSelectedOperationalContext(const MemorySessionStore& store);
 
-  // The repository must outlive the returned task.
+  // The repository must outlive the returned task; cancelling `cancellable` aborts the exchange.
   virtual tk::Task<ParsedDataset> fetch(std::int64_t page, std::optional<std::string> stateCode,
                                         std::optional<std::string> dateFrom, std::optional<std::string> dateTo,
-                                        std::shared_ptr<AuthDiagnostic> trace);
+                                        std::shared_ptr<AuthDiagnostic> trace, GCancellable* cancellable = nullptr);
 
  private:
   const MemorySessionStore& _store;

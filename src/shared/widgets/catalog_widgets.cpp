@@ -5,7 +5,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/spinner.h>
 
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
@@ -37,26 +36,6 @@ Gtk::Button& catalogTextButton(const std::string& key, const std::string& source
   button->get_style_context()->add_class(tk::css::kTextButton);
   button->add(controlLabel(source));
   return *button;
-}
-
-Gtk::Spinner& catalogSpinner(const std::string& key, const std::string& accessibleSource) {
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->set_name(key);
-  spinner->set_size_request(32, 32);
-  spinner->set_halign(Gtk::ALIGN_CENTER);
-  spinner->set_no_show_all(true);
-  showProgress(*spinner, false, accessibleSource);
-  return *spinner;
-}
-
-void showProgress(Gtk::Spinner& spinner, bool busy, const std::string& accessibleSource) {
-  if (busy) {
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(spinner.gobj())), tr(accessibleSource).c_str());
-    spinner.start();
-  } else {
-    spinner.stop();
-  }
-  spinner.set_visible(busy);
 }
 
 Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources) {

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the catalog screens: the main button with its icon and
-// label, a text button, the progress indicator and one item panel (a row of
+// label, a text button and one item panel (a row of
 // badges over the description).
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 namespace Gtk {
 class Box;
 class Button;
-class Spinner;
 class Widget;
 }  // namespace Gtk
 
@@ -23,11 +22,6 @@ class LocalizedText;
 Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconName, LocalizedText*& label);
 // A flat text button whose label is the source text.
 Gtk::Button& catalogTextButton(const std::string& key, const std::string& source);
-// A centred progress indicator, hidden until shown, whose accessible name is the source text.
-Gtk::Spinner& catalogSpinner(const std::string& key, const std::string& accessibleSource);
-// Starts and shows, or stops and hides, a progress indicator (its accessible
-// name is translated again each time it shows).
-void showProgress(Gtk::Spinner& spinner, bool busy, const std::string& accessibleSource);
 // The badges (source texts, translated) side by side.
 Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources);
 // The description of a record (service data, shown as it came) as a card title.

@@ -7,7 +7,6 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
 #include "core/navigation/route_names.h"
@@ -20,6 +19,7 @@
 #include "features/auth/login_controller.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/form.h"
@@ -147,9 +147,7 @@ LoginPage::LoginPage(std::shared_ptr<AuthRepository> repository, std::optional<A
   _submit->get_style_context()->add_class(tk::css::kFilledButton);
   auto* submitContent = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
   submitContent->set_halign(Gtk::ALIGN_CENTER);
-  _spinner = Gtk::make_managed<Gtk::Spinner>();
-  _spinner->set_name("login_progress");
-  _spinner->set_no_show_all(true);
+  _spinner = Gtk::make_managed<ProgressSpinner>("login_progress", N_("A iniciar sessão"), 16);
   _submitLabel = &controlLabel(N_("Entrar"));
   submitContent->pack_start(*_spinner, Gtk::PACK_SHRINK);
   submitContent->pack_start(*_submitLabel, Gtk::PACK_SHRINK);
@@ -215,13 +213,7 @@ void LoginPage::update() {
 
   _submit->set_sensitive(!busy);
   _submitLabel->setSource(busy ? N_("A entrar…") : N_("Entrar"));
-  _spinner->set_visible(busy);
-  if (busy) {
-    _spinner->start();
-  } else {
-    _spinner->stop();
-  }
-  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(_spinner->gobj())), tr(N_("A iniciar sessão")).c_str());
+  _spinner->run(busy);
   _version->set_text(versionLine());
 }
 

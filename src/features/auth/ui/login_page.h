@@ -25,6 +25,8 @@ class Spinner;
 
 namespace vdl {
 
+class ProgressSpinner;
+
 class AuthDiagnostic;
 class AuthRepository;
 class LiveRegionLabel;
@@ -57,7 +59,7 @@ class LoginPage : public tk::Page, private SettingsListener {
   LiveRegionLabel* _message = nullptr;
   Gtk::Button* _submit = nullptr;
   Gtk::Button* _settings = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LocalizedText* _submitLabel = nullptr;
   Gtk::Label* _version = nullptr;
   bool _obscurePassword = true;

@@ -1,12 +1,11 @@
 #include "features/authorization/ui/authorization_redirect.h"
 
-#include <gtkmm/spinner.h>
-
 #include <any>
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "shared/widgets/accessible_text.h"
+#include "model/text/source_text.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/route.h"
@@ -16,14 +15,11 @@ namespace vdl {
 AuthorizationRedirect::AuthorizationRedirect(std::string target, std::optional<AuthorizedEntry> entry)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), _target(std::move(target)), _entry(entry) {
   set_name("authorization_redirect");
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->set_size_request(40, 40);
-  spinner->set_halign(Gtk::ALIGN_CENTER);
+  auto* spinner = Gtk::make_managed<ProgressSpinner>("authorization_progress", N_("A abrir página"), 40);
   spinner->set_valign(Gtk::ALIGN_CENTER);
   spinner->set_hexpand(true);
   spinner->set_vexpand(true);
-  spinner->start();
-  bindAccessibleName(*spinner, N_("A abrir página"));
+  spinner->run(true);
   pack_start(*spinner, Gtk::PACK_EXPAND_WIDGET);
   show_all();
   tk::spawn(redirectWhenCurrent());

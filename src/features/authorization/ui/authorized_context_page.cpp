@@ -4,7 +4,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
 #include <map>
@@ -23,6 +22,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
@@ -115,12 +115,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   _loadLabel->show();
   column->pack_start(*_loadButton, Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<Gtk::Spinner>();
-  _spinner->set_name("authorized_progress");
-  bindAccessibleName(*_spinner, N_("A carregar contextos autorizados"));
-  _spinner->set_size_request(32, 32);
-  _spinner->set_halign(Gtk::ALIGN_CENTER);
-  _spinner->set_no_show_all(true);
+  _spinner = Gtk::make_managed<ProgressSpinner>("authorized_progress", N_("A carregar contextos autorizados"));
   column->pack_start(*_spinner, Gtk::PACK_SHRINK);
 
   _selectionFailed = Gtk::make_managed<LocalizedText>(
@@ -211,28 +206,22 @@ void AuthorizedContextPage::logout() {
 
 void AuthorizedContextPage::update() {
   const AuthorizedContextController& state = *_controller;
-  const bool failed = state.status() == AuthorizedContextStatus::failure;
+  const bool failed = state.status() == LoadStatus::failure;
   const bool busy = state.busy();
 
   _loadButton->set_visible(!_autoLoad || failed);
-  _loadButton->set_sensitive(state.status() != AuthorizedContextStatus::loading && !state.selecting());
-  _spinner->set_visible(busy);
-  if (busy) {
-    _spinner->start();
-  } else {
-    _spinner->stop();
-  }
+  _loadButton->set_sensitive(state.status() != LoadStatus::loading && !state.selecting());
+  _spinner->run(busy);
   _selectionFailed->set_visible(state.selectionFailed());
-  _initialHint->set_visible(state.status() == AuthorizedContextStatus::initial && !_autoLoad);
+  _initialHint->set_visible(state.status() == LoadStatus::initial && !_autoLoad);
   _failure->setMessage(failed ? tr(state.message()) : std::string());
-  _loginButton->set_visible(failed &&
-                            (state.sessionRejected() || state.failure() == MobFailureKind::sessionMissing));
+  _loginButton->set_visible(failed && state.sessionRefused());
   rebuildCards();
 }
 
 void AuthorizedContextPage::rebuildCards() {
   const AuthorizedContextController& state = *_controller;
-  const bool success = state.status() == AuthorizedContextStatus::success;
+  const bool success = state.status() == LoadStatus::success;
   const std::vector<AuthorizedContextPtr> contexts = success ? state.contexts() : std::vector<AuthorizedContextPtr>{};
 
   std::vector<AuthorizedContextPtr> supported;
@@ -278,7 +267,7 @@ void AuthorizedContextPage::rebuildCards() {
     }
     _cards->show_all();
   }
-  const bool tappable = state.status() != AuthorizedContextStatus::loading && !state.selecting();
+  const bool tappable = state.status() != LoadStatus::loading && !state.selecting();
   for (Gtk::Button* card : _cardButtons) card->set_sensitive(tappable);
   // Cards that arrive after the page was shown take the keyboard focus, unless
   // the user is typing somewhere.

@@ -23,6 +23,8 @@ class Spinner;
 
 namespace vdl {
 
+class ProgressSpinner;
+
 class LiveRegionLabel;
 class LocalizedText;
 
@@ -48,7 +50,7 @@ class AuthorizedContextPage : public tk::Page {
 
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LocalizedText* _selectionFailed = nullptr;
   LocalizedText* _initialHint = nullptr;
   LiveRegionLabel* _failure = nullptr;

@@ -4,7 +4,6 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
-#include <gtkmm/spinner.h>
 
 #include <string>
 #include <utility>
@@ -19,6 +18,8 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/profile_style.h"
+#include "shared/widgets/pager.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/form.h"
@@ -42,10 +43,10 @@ const char* headerIcon(ManualCatalog catalog) {
   return "system-search-symbolic";
 }
 
-std::string mainLabel(ManualCatalog catalog, ManualCatalogStatus status) {
+std::string mainLabel(ManualCatalog catalog, LoadStatus status) {
   if (catalog != ManualCatalog::ler) {
-    if (status == ManualCatalogStatus::failure) return N_("Tentar novamente");
-    if (status == ManualCatalogStatus::success) return N_("Atualizar");
+    if (status == LoadStatus::failure) return N_("Tentar novamente");
+    if (status == LoadStatus::success) return N_("Atualizar");
   }
   return std::string(initialButtonLabel(catalog));
 }
@@ -94,7 +95,7 @@ ManualCatalogPage::ManualCatalogPage(std::shared_ptr<ManualCatalogController> co
   _initialHint->set_no_show_all(true);
   column.pack_start(*_initialHint, Gtk::PACK_SHRINK);
 
-  _spinner = &catalogSpinner("catalog_progress", kLoading);
+  _spinner = Gtk::make_managed<ProgressSpinner>("catalog_progress", kLoading);
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
 
   _failure = Gtk::make_managed<LiveRegionLabel>();
@@ -170,23 +171,11 @@ void ManualCatalogPage::buildResult(Gtk::Box& column) {
   _result->set_name("catalog_result");
   column.pack_start(*_result, Gtk::PACK_SHRINK);
   if (!_ler) return;
-  auto* paging = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  paging->set_halign(Gtk::ALIGN_END);
-  paging->set_name("catalog_paging");
-  _previous = &catalogTextButton("previous_catalog", N_("Anterior"));
-  _previous->get_style_context()->remove_class(tk::css::kTextButton);
-  _previous->get_style_context()->add_class(tk::css::kOutlinedButton);
-  _previous->signal_clicked().connect([this] { tk::spawn(_controller->previous()); });
-  _next = &catalogTextButton("next_catalog", N_("Próxima"));
-  _next->get_style_context()->remove_class(tk::css::kTextButton);
-  _next->get_style_context()->add_class(tk::css::kTonalButton);
-  _next->signal_clicked().connect([this] { tk::spawn(_controller->next()); });
-  paging->pack_start(*_previous, Gtk::PACK_SHRINK);
-  paging->pack_start(*_next, Gtk::PACK_SHRINK);
-  paging->set_no_show_all(true);
-  _previous->show_all();
-  _next->show_all();
-  column.pack_start(*paging, Gtk::PACK_SHRINK);
+  _pager = Gtk::make_managed<Pager>(
+      "previous_catalog", "next_catalog", [this] { tk::spawn(_controller->previous()); },
+      [this] { tk::spawn(_controller->next()); });
+  _pager->set_name("catalog_paging");
+  column.pack_start(*_pager, Gtk::PACK_SHRINK);
 }
 
 void ManualCatalogPage::runMain() {
@@ -199,9 +188,9 @@ void ManualCatalogPage::runMain() {
 
 void ManualCatalogPage::update() {
   const ManualCatalogController& state = *_controller;
-  const ManualCatalogStatus status = state.status();
-  const bool loading = status == ManualCatalogStatus::loading;
-  const bool failed = status == ManualCatalogStatus::failure;
+  const LoadStatus status = state.status();
+  const bool loading = status == LoadStatus::loading;
+  const bool failed = status == LoadStatus::failure;
   const bool sessionMissing = failed && state.failure() == MobFailureKind::sessionMissing;
   const bool sessionRefused = failed && state.sessionRefused();
 
@@ -212,22 +201,21 @@ void ManualCatalogPage::update() {
     _clearSearch->set_sensitive(!loading);
     _search->setError(state.searchError() ? std::optional(tr(*state.searchError())) : std::nullopt);
   }
-  _initialHint->set_visible(status == ManualCatalogStatus::initial);
-  showProgress(*_spinner, loading, kLoading);
+  _initialHint->set_visible(status == LoadStatus::initial);
+  _spinner->run(loading);
   _failure->setMessage(failed ? tr(state.message()) : std::string());
   _retryButton->set_visible(_ler && failed && !sessionMissing);
   _loginButton->set_visible(sessionRefused);
   rebuildResult();
   if (_ler) {
-    _previous->set_sensitive(state.canPrevious());
-    _next->set_sensitive(state.canNext());
-    _previous->get_parent()->set_visible(_showsResult);
+    _pager->update(_showsResult, state.canPrevious(), state.canNext());
+    if (!loading) _pager->settleFocus(status == LoadStatus::success, nullptr);
   }
 }
 
 void ManualCatalogPage::rebuildResult() {
   const ManualCatalogController& state = *_controller;
-  const bool success = state.status() == ManualCatalogStatus::success && state.dataset() && !state.disposed();
+  const bool success = state.status() == LoadStatus::success && state.dataset() && !state.disposed();
   // Every new answer passes through loading, so a success seen twice is the same answer.
   if (success == _showsResult) return;
   _showsResult = success;

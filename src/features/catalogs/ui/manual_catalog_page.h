@@ -26,6 +26,9 @@ class Spinner;
 
 namespace vdl {
 
+class Pager;
+class ProgressSpinner;
+
 namespace tk {
 class FormField;
 }
@@ -60,13 +63,12 @@ class ManualCatalogPage : public tk::Page {
   Gtk::Button* _mainButton = nullptr;
   LocalizedText* _mainLabel = nullptr;
   LocalizedText* _initialHint = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LiveRegionLabel* _failure = nullptr;
   Gtk::Button* _retryButton = nullptr;
   Gtk::Button* _loginButton = nullptr;
   Gtk::Box* _result = nullptr;
-  Gtk::Button* _previous = nullptr;
-  Gtk::Button* _next = nullptr;
+  Pager* _pager = nullptr;
   // Whether the result area shows an answer now (it is rebuilt for each new one).
   bool _showsResult = false;
 };

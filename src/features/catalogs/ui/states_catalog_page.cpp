@@ -3,7 +3,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/button.h>
-#include <gtkmm/spinner.h>
 
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -26,14 +26,14 @@ namespace {
 constexpr int kContentWidth = 760;
 constexpr const char* kLoading = N_("A carregar estados");
 
-const char* loadLabel(StatesCatalogStatus status) {
+const char* loadLabel(LoadStatus status) {
   switch (status) {
-    case StatesCatalogStatus::failure:
+    case LoadStatus::failure:
       return N_("Tentar novamente");
-    case StatesCatalogStatus::success:
+    case LoadStatus::success:
       return N_("Atualizar");
-    case StatesCatalogStatus::initial:
-    case StatesCatalogStatus::loading:
+    case LoadStatus::initial:
+    case LoadStatus::loading:
       break;
   }
   return N_("Carregar estados");
@@ -68,7 +68,7 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
                            {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant});
   column.pack_start(*_initialHint, Gtk::PACK_SHRINK);
 
-  _spinner = &catalogSpinner("states_progress", kLoading);
+  _spinner = Gtk::make_managed<ProgressSpinner>("states_progress", kLoading);
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
 
   _failure = Gtk::make_managed<LiveRegionLabel>();
@@ -107,14 +107,14 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
 
 void StatesCatalogPage::update() {
   const StatesCatalogController& state = *_controller;
-  const StatesCatalogStatus status = state.status();
-  const bool failed = status == StatesCatalogStatus::failure;
-  const bool success = status == StatesCatalogStatus::success;
+  const LoadStatus status = state.status();
+  const bool failed = status == LoadStatus::failure;
+  const bool success = status == LoadStatus::success;
 
   _loadLabel->setSource(loadLabel(status));
-  _loadButton->set_sensitive(status != StatesCatalogStatus::loading);
-  _initialHint->set_visible(status == StatesCatalogStatus::initial);
-  showProgress(*_spinner, status == StatesCatalogStatus::loading, kLoading);
+  _loadButton->set_sensitive(status != LoadStatus::loading);
+  _initialHint->set_visible(status == LoadStatus::initial);
+  _spinner->run(status == LoadStatus::loading);
   _failure->setMessage(failed ? tr(state.message()) : std::string());
   _loginButton->set_visible(failed && state.sessionRefused());
   _source->set_visible(success);
@@ -125,7 +125,7 @@ void StatesCatalogPage::update() {
 void StatesCatalogPage::rebuildList() {
   const StatesCatalogController& state = *_controller;
   std::optional<std::vector<RecyclingState>> wanted;
-  if (state.status() == StatesCatalogStatus::success && !state.disposed()) wanted = state.states();
+  if (state.status() == LoadStatus::success && !state.disposed()) wanted = state.states();
   if (wanted == _shown) return;
   _shown = std::move(wanted);
   clearRows(*_list);

@@ -23,6 +23,8 @@ class Spinner;
 
 namespace vdl {
 
+class ProgressSpinner;
+
 class LiveRegionLabel;
 class LocalizedText;
 
@@ -43,7 +45,7 @@ class StatesCatalogPage : public tk::Page {
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
   LocalizedText* _initialHint = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LiveRegionLabel* _failure = nullptr;
   Gtk::Button* _loginButton = nullptr;
   LocalizedText* _source = nullptr;

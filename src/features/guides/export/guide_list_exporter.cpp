@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "model/text/source_text.h"
-#include "core/soap/mob_result_codes.h"
+#include "core/request/load_state.h"
 #include "features/guides/export/csv_writer.h"
 #include "features/guides/export/partial_file.h"
 
@@ -61,7 +61,7 @@ std::string GuideListExporter::message() const {
     case Problem::request:
       break;
   }
-  return guideListMessage(_sessionRejected, _contextRejected, _failure, _context);
+  return guideListMessage(_refusal, _failure, _context);
 }
 
 tk::Task<void> GuideListExporter::exportTo(std::string target, CsvTranslate translate) {
@@ -73,8 +73,7 @@ tk::Task<void> GuideListExporter::exportTo(std::string target, CsvTranslate tran
   _status = GuideExportStatus::running;
   _problem = Problem::none;
   _failure.reset();
-  _sessionRejected = false;
-  _contextRejected = false;
+  _refusal.reset();
   _context = list->boundContext();
   _page = 0;
   _pageCount.reset();
@@ -122,8 +121,7 @@ tk::Task<void> GuideListExporter::exportTo(std::string target, CsvTranslate tran
     const ActionResult& result = dataset->result();
     const std::optional<CatalogPagination>& pagination = result.pagination();
     if (!result.success()) {
-      _sessionRejected = isSessionRejectionCode(result.code());
-      _contextRejected = isContextRejectionCode(result.code());
+      _refusal = refusalOf(result.code());
       _failure = MobFailureKind::business;
       _finish(GuideExportStatus::failed, Problem::request);
       co_return;

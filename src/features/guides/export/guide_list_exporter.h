@@ -64,8 +64,7 @@ class GuideListExporter : public tk::ChangeNotifier, public std::enable_shared_f
   GuideExportStatus _status = GuideExportStatus::idle;
   Problem _problem = Problem::none;
   std::optional<MobFailureKind> _failure;
-  bool _sessionRejected = false;
-  bool _contextRejected = false;
+  std::optional<Refusal> _refusal;
   AuthorizedContextPtr _context;
   std::int64_t _page = 0;
   std::optional<std::int64_t> _pageCount;

@@ -5,7 +5,6 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -71,11 +71,7 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
                         _profileLabel),
                     Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<Gtk::Spinner>();
-  _spinner->set_name("guide_detail_progress");
-  bindAccessibleName(*_spinner, N_("A carregar detalhes da guia"));
-  _spinner->set_size_request(32, 32);
-  _spinner->set_no_show_all(true);
+  _spinner = Gtk::make_managed<ProgressSpinner>("guide_detail_progress", N_("A carregar detalhes da guia"));
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
 
   _message = Gtk::make_managed<LiveRegionLabel>();
@@ -153,14 +149,9 @@ tk::Task<void> GuideDetailPage::loadAfterFirstFrame() {
 void GuideDetailPage::update() {
   if (hasLeft()) return;
   const GuideDetailController& state = *_controller;
-  const bool failed = state.status() == GuideDetailStatus::failure;
+  const bool failed = state.status() == LoadStatus::failure;
   _profileLabel->set_text(tr(state.selection()->profileLabel()));
-  _spinner->set_visible(state.busy());
-  if (state.busy()) {
-    _spinner->start();
-  } else {
-    _spinner->stop();
-  }
+  _spinner->run(state.busy());
   _message->setMessage(failed ? tr(state.message()) : std::string());
   _retryButton->set_visible(failed);
   _loginButton->set_visible(failed && state.sessionRefused());

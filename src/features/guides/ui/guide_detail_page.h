@@ -24,6 +24,8 @@ class Spinner;
 
 namespace vdl {
 
+class ProgressSpinner;
+
 class GuideReceiptController;
 class LiveRegionLabel;
 
@@ -44,7 +46,7 @@ class GuideDetailPage : public tk::Page {
 
   std::shared_ptr<GuideDetailController> _controller;
   Gtk::Label* _profileLabel = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LiveRegionLabel* _message = nullptr;
   Gtk::Button* _retryButton = nullptr;
   Gtk::Button* _loginButton = nullptr;

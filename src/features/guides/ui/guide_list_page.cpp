@@ -6,7 +6,6 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
 
 #include <any>
@@ -26,6 +25,8 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/pulsing_progress_bar.h"
+#include "shared/widgets/pager.h"
+#include "shared/widgets/progress_spinner.h"
 #include "toolkit/core/date.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
@@ -43,14 +44,14 @@ namespace {
 constexpr int kContentWidth = 760;
 constexpr const char* kAllStates = "";  // the key of "Todos os estados"
 
-const char* loadLabel(GuideListStatus status) {
+const char* loadLabel(LoadStatus status) {
   switch (status) {
-    case GuideListStatus::failure:
+    case LoadStatus::failure:
       return N_("Tentar novamente");
-    case GuideListStatus::success:
+    case LoadStatus::success:
       return N_("Atualizar guias");
-    case GuideListStatus::initial:
-    case GuideListStatus::loading:
+    case LoadStatus::initial:
+    case LoadStatus::loading:
       break;
   }
   return N_("Carregar guias");
@@ -125,11 +126,7 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
                         _controller),
                     Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<Gtk::Spinner>();
-  _spinner->set_name("guides_progress");
-  bindAccessibleName(*_spinner, N_("A carregar guias"));
-  _spinner->set_size_request(32, 32);
-  _spinner->set_no_show_all(true);
+  _spinner = Gtk::make_managed<ProgressSpinner>("guides_progress", N_("A carregar guias"));
   column.pack_start(*_spinner, Gtk::PACK_SHRINK);
 
   // Loading is announced as errors are; the page shown through its badge.
@@ -165,23 +162,9 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
   _cards->set_name("guide_cards");
   column.pack_start(*_cards, Gtk::PACK_SHRINK);
 
-  _pager = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  _pager->set_no_show_all(true);
-  _previousButton = &textButton("previous_guides", N_("Anterior"), tk::css::kOutlinedButton);
-  _previousButton->signal_clicked().connect([this] {
-    _pressedPager = _previousButton;
-    tk::spawn(_controller->previous());
-  });
-  _nextButton = &textButton("next_guides", N_("Próxima"), tk::css::kFilledButton);
-  _nextButton->signal_clicked().connect([this] {
-    _pressedPager = _nextButton;
-    tk::spawn(_controller->next());
-  });
-  _pager->pack_start(*_previousButton, Gtk::PACK_SHRINK);
-  _pager->pack_end(*_nextButton, Gtk::PACK_SHRINK);
-  // The pager hides itself until a page is shown; its buttons are always there.
-  _previousButton->show_all();
-  _nextButton->show_all();
+  _pager = Gtk::make_managed<Pager>(
+      "previous_guides", "next_guides", [this] { tk::spawn(_controller->previous()); },
+      [this] { tk::spawn(_controller->next()); });
   column.pack_start(*_pager, Gtk::PACK_SHRINK);
 
   column.pack_start(*Gtk::make_managed<LocalizedText>(
@@ -288,22 +271,17 @@ Gtk::Widget& GuideListPage::buildFilterPanel() {
 void GuideListPage::update() {
   if (hasLeft()) return;
   const GuideListController& state = *_controller;
-  const GuideListStatus status = state.status();
+  const LoadStatus status = state.status();
   const bool busy = state.busy();
-  const bool success = status == GuideListStatus::success;
+  const bool success = status == LoadStatus::success;
 
   _profileLabel->set_text(tr(state.profileLabel()));
   _loadLabel->setSource(loadLabel(status));
   _loadButton->set_sensitive(!busy);
-  _spinner->set_visible(busy);
-  if (busy) {
-    _spinner->start();
-  } else {
-    _spinner->stop();
-  }
+  _spinner->run(busy);
   _status->setMessage(busy ? tr(N_("A carregar guias")) : std::string());
-  _message->setMessage(status == GuideListStatus::failure ? tr(state.message()) : std::string());
-  _loginButton->set_visible(status == GuideListStatus::failure && state.sessionRefused());
+  _message->setMessage(status == LoadStatus::failure ? tr(state.message()) : std::string());
+  _loginButton->set_visible(status == LoadStatus::failure && state.sessionRefused());
   _empty->set_visible(success && state.guides().empty());
   const auto& pagination = state.pagination();
   _paginationBadge->setMessage(success && pagination ? tr(N_("Página ")) + std::to_string(pagination->page()) +
@@ -311,32 +289,17 @@ void GuideListPage::update() {
                                                            std::to_string(pagination->totalRecords())
                                                      : std::string());
   // The pager stays while the next page loads: the button pressed keeps focus.
-  _pager->set_visible(success || (busy && _pager->get_visible()));
-  _previousButton->set_sensitive(!busy && state.hasPrevious());
-  _nextButton->set_sensitive(!busy && state.hasNext());
+  _pager->update(success || (busy && _pager->get_visible()), !busy && state.hasPrevious(), !busy && state.hasNext());
   updateFilters();
   rebuildCards();
-  if (!busy) settlePagerFocus(success);
+  if (!busy) _pager->settleFocus(success, [this] { return firstCard(); });
 }
 
-void GuideListPage::settlePagerFocus(bool success) {
-  Gtk::Button* pressed = std::exchange(_pressedPager, nullptr);
-  if (!pressed || !success) return;
-  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  if (!window || !window->get_is_toplevel()) return;
-  Gtk::Widget* focus = window->get_focus();
-  if (focus && focus != pressed) return;  // the user went elsewhere meanwhile
-  // The pressed button when it can still be pressed, else the first new card.
-  if (pressed->is_sensitive()) {
-    pressed->grab_focus();
-    return;
-  }
+Gtk::Widget* GuideListPage::firstCard() const {
   for (const auto& card : _cardButtons) {
-    if (card->get_parent() && card->get_visible() && card->is_sensitive()) {
-      card->grab_focus();
-      return;
-    }
+    if (card->get_parent() && card->get_visible() && card->is_sensitive()) return card.get();
   }
+  return nullptr;
 }
 
 void GuideListPage::updateFilters() {
@@ -347,10 +310,10 @@ void GuideListPage::updateFilters() {
   _filterSubtitle->set_text(summary.empty() ? tr(N_("Sem filtros aplicados")) : tr(N_("Filtros ativos: ")) + summary);
   tk::setAccessibleDescription(*_filters, _filterSubtitle->get_text());
 
-  const bool statesLoading = states.status() == StatesCatalogStatus::loading;
+  const bool statesLoading = states.status() == LoadStatus::loading;
   _loadStatesButton->set_sensitive(!busy && !statesLoading);
   _statesProgress->setRunning(statesLoading);
-  _statesMessage->setMessage(states.status() == StatesCatalogStatus::failure ? tr(states.message()) : std::string());
+  _statesMessage->setMessage(states.status() == LoadStatus::failure ? tr(states.message()) : std::string());
   rebuildStateList();
 
   const auto dateText = [](const char* prefix, const std::optional<std::string>& value) {
@@ -393,7 +356,7 @@ void GuideListPage::rebuildStateList() {
 void GuideListPage::rebuildCards() {
   const GuideListController& state = *_controller;
   std::optional<std::vector<GuideSummaryPtr>> wanted;
-  if (state.status() == GuideListStatus::success) wanted = state.guides();
+  if (state.status() == LoadStatus::success) wanted = state.guides();
   const std::string& language = SettingsController::instance().languageCode();
   if (wanted != _shownGuides || language != _shownLanguage) {
     _shownGuides = wanted;

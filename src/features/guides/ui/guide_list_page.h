@@ -30,6 +30,9 @@ class Spinner;
 
 namespace vdl {
 
+class Pager;
+class ProgressSpinner;
+
 namespace tk {
 class DropDownField;
 }  // namespace tk
@@ -55,7 +58,8 @@ class GuideListPage : public tk::Page {
   void updateFilters();
   void rebuildStateList();
   void rebuildCards();
-  void settlePagerFocus(bool success);
+  // The first card that can take focus, or null.
+  Gtk::Widget* firstCard() const;
   tk::Task<void> pickDate(Side side);
   tk::Task<void> openDetail(GuideSummaryPtr guide);
 
@@ -81,17 +85,14 @@ class GuideListPage : public tk::Page {
   Gtk::Button* _clearButton = nullptr;
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
-  Gtk::Spinner* _spinner = nullptr;
+  ProgressSpinner* _spinner = nullptr;
   LiveRegionLabel* _status = nullptr;
   LiveRegionLabel* _message = nullptr;
   Gtk::Button* _loginButton = nullptr;
   LocalizedText* _empty = nullptr;
   LiveRegionLabel* _paginationBadge = nullptr;
   Gtk::Box* _cards = nullptr;
-  Gtk::Box* _pager = nullptr;
-  Gtk::Button* _previousButton = nullptr;
-  Gtk::Button* _nextButton = nullptr;
-  Gtk::Button* _pressedPager = nullptr;  // until the page it asked for is shown
+  Pager* _pager = nullptr;
   // One per row of the longest page shown, owned here rather than by the list:
   // spare ones are out of it, and a managed card would be gone (with the list)
   // before this page's destructor could tell which ones to delete.

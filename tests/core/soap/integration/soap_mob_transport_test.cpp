@@ -309,6 +309,35 @@ TEST(SoapMobTransportTest, AServerThatNeverAnswersTimesOutAndTheClientLetsGoOfTh
   EXPECT_TRUE(test::pumpUntil([&] { return server.closedConnections() == 1; }, 2s));
 }
 
+// Sends the request and keeps how it failed (a free function: nothing it
+// refers to dies with a temporary lambda).
+tk::Task<void> sendUntilDone(SoapMobTransport& transport, GCancellable* cancellable,
+                             std::optional<MobFailureKind>* kind, bool* done) {
+  std::string envelope = request();
+  auto trace = std::make_shared<AuthDiagnostic>();
+  try {
+    (void)co_await transport.send(std::move(envelope), MobileAction::listStates, trace, cancellable);
+  } catch (const MobException& error) {
+    *kind = error.kind();
+  }
+  *done = true;
+}
+
+TEST(SoapMobTransportTest, CancellingTheCallersCancellableAbortsTheExchangeAtOnce) {
+  test::SilentTlsServer server;
+  tk::Cancellable caller;
+  SoapMobTransport transport(AccessConfiguration(server.url(), build::kExtraCaFile), MobResponseParser());
+  std::optional<MobFailureKind> kind;
+  bool done = false;
+  tk::spawn(sendUntilDone(transport, caller.get(), &kind, &done));
+  ASSERT_TRUE(test::pumpUntil([&] { return server.acceptedConnections() == 1; }));
+  EXPECT_FALSE(done);
+  caller.cancel();
+  // Long before the 15-second deadline: the exchange ends and lets go of its connection.
+  EXPECT_TRUE(test::pumpUntil([&] { return done && server.closedConnections() == 1; }, 5s));
+  EXPECT_EQ(kind, MobFailureKind::connection);
+}
+
 TEST(HttpsExchangeTest, ASetButUnloadableCaFileIsAConfigurationFailure) {
   ScriptedHttpsServer server;
   server.reply({.body = kAnswer});

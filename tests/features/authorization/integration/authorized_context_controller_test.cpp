@@ -19,7 +19,7 @@
 namespace vdl {
 namespace {
 
-using Status = AuthorizedContextStatus;
+using Status = LoadStatus;
 using test::ScriptedHttpsServer;
 using test::ScriptedReply;
 
@@ -135,7 +135,7 @@ TEST_F(AuthorizedContextControllerTest, MapsEveryFailureToItsMessageAndClearsThe
     if (c.kind) {
       EXPECT_EQ(controller->failure(), c.kind);
     }
-    EXPECT_EQ(controller->sessionRejected(), c.sessionRejected);
+    EXPECT_EQ(controller->refusal() == Refusal::session, c.sessionRejected);
     EXPECT_EQ(controller->message(), c.message);
     EXPECT_TRUE(store.authorizedContexts().empty());
     EXPECT_TRUE(controller->contexts().empty());

@@ -1,7 +1,7 @@
 #pragma once
-// What the catalog controller tests share: a scripted HTTPS service on
-// loopback, a store with one signed-in company, datasets for the catalog
-// actions, and helpers that run a controller's work to its end.
+// What the catalog controller tests over the wire share: a scripted HTTPS
+// service on loopback, a store with one signed-in company, and answers for the
+// catalog actions as the service writes them.
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "core/soap/mob_client.h"
+#include "features/catalogs/catalog_repository.h"
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_configuration.h"
@@ -88,40 +88,22 @@ inline std::optional<std::string> sentSearch(const std::string& envelope) {
   return std::nullopt;
 }
 
-// Awaits the task and then marks it done (a free function: nothing it
-// refers to dies with a temporary lambda).
-inline tk::Task<void> markWhenDone(tk::Task<void> task, bool* done) {
-  co_await std::move(task);
-  *done = true;
-}
-
-// Pumps the loop until the condition holds (polled every few milliseconds).
-template <typename Condition>
-tk::Task<void> until(Condition condition) {
-  while (!condition()) co_await tk::delay(std::chrono::milliseconds(5));
-}
-
 struct CatalogFixtureBase {
   CatalogFixtureBase() { store.select(company); }
 
-  // A client over the scripted service; `timeout` is shortened for the timeout case.
-  std::unique_ptr<MobClient> makeClient() {
-    ++clientsMade;
-    const std::string url = endpoint.value_or(server.url());
-    return std::make_unique<MobClient>(
-        store, SoapMobTransport(AccessConfiguration(url, trustTestCa ? build::kExtraCaFile : ""), MobResponseParser(),
-                                timeout));
+  // Repositories over the scripted service, or over another endpoint when set.
+  CatalogRepositoryFactory factory() {
+    return [this] {
+      return std::make_unique<CatalogRepository>(
+          store, AccessConfiguration(endpoint.value_or(server.url()), build::kExtraCaFile), net::kExchangeTimeout);
+    };
   }
 
   ScriptedHttpsServer server;
   MemorySessionStore store;
   AccessContextPtr company =
       std::make_shared<const AccessContext>("500123", "Empresa", std::nullopt, std::nullopt, kSession, 7, "ana");
-  int clientsMade = 0;
-  int notifications = 0;
   std::optional<std::string> endpoint;
-  bool trustTestCa = true;
-  std::chrono::milliseconds timeout{5000};
 };
 
 }  // namespace vdl::test

@@ -25,7 +25,7 @@ TEST_F(GuideDetailControllerTest, LoadsTheSelectedGuide) {
   script->answers.push_back(detailAnswer());
   tk::runUntilComplete(detail->load());
   EXPECT_EQ(script->detailRequests, std::vector<std::int64_t>{1002});
-  EXPECT_EQ(detail->status(), GuideDetailStatus::success);
+  EXPECT_EQ(detail->status(), LoadStatus::success);
   ASSERT_TRUE(detail->detail());
   EXPECT_EQ(detail->detail()->officialNumber(), "PT-2024-1");
 }
@@ -52,13 +52,13 @@ TEST_F(GuideDetailControllerTest, EveryFailureHasItsMessageAndCanBeRetried) {
     SCOPED_TRACE(c.name);
     script->answers.push_back(c.answer);
     tk::runUntilComplete(detail->load());
-    EXPECT_EQ(detail->status(), GuideDetailStatus::failure);
+    EXPECT_EQ(detail->status(), LoadStatus::failure);
     EXPECT_EQ(detail->message(), c.message);
     EXPECT_FALSE(detail->detail());
   }
   script->answers.push_back(detailAnswer());
   tk::runUntilComplete(detail->load());
-  EXPECT_EQ(detail->status(), GuideDetailStatus::success);
+  EXPECT_EQ(detail->status(), LoadStatus::success);
 }
 
 TEST_F(GuideDetailControllerTest, AnAnswerAfterTheListChangedIsDropped) {
@@ -67,11 +67,11 @@ TEST_F(GuideDetailControllerTest, AnAnswerAfterTheListChangedIsDropped) {
   tk::spawn(detail->load());
   ASSERT_TRUE(detail->busy());
   choose(recipient);  // the list resets, the detail follows
-  EXPECT_EQ(detail->status(), GuideDetailStatus::initial);
+  EXPECT_EQ(detail->status(), LoadStatus::initial);
   script->gate->open();
   script->gate.reset();
   EXPECT_FALSE(detail->detail());
-  EXPECT_EQ(detail->status(), GuideDetailStatus::initial);
+  EXPECT_EQ(detail->status(), LoadStatus::initial);
   EXPECT_FALSE(detail->valid());
 }
 
@@ -91,7 +91,7 @@ TEST_F(GuideDetailControllerTest, ReloadingTheListWipesTheLoadedGuide) {
   detail->addListener([&] { ++notifications; });
   loadPage(1, guidePage(1, 3));
   EXPECT_FALSE(detail->detail());
-  EXPECT_EQ(detail->status(), GuideDetailStatus::initial);
+  EXPECT_EQ(detail->status(), LoadStatus::initial);
   EXPECT_GE(notifications, 1);
 }
 
@@ -102,7 +102,7 @@ TEST_F(GuideDetailControllerTest, DisposingTheListWipesTheDetailAtOnce) {
   const auto trace = detail->trace();
   list->dispose();
   EXPECT_FALSE(detail->detail());
-  EXPECT_EQ(detail->status(), GuideDetailStatus::initial);
+  EXPECT_EQ(detail->status(), LoadStatus::initial);
   EXPECT_TRUE(trace->closed());
 }
 
@@ -111,6 +111,19 @@ TEST_F(GuideDetailControllerTest, DisposingTheDetailReleasesTheSelection) {
   EXPECT_EQ(list->selection(), nullptr);
   EXPECT_FALSE(selection->onClear());
   EXPECT_NE(list->selectForDetail(list->guides()[0]), nullptr);
+}
+
+TEST_F(GuideDetailControllerTest, DisposingTheDetailAbortsItsRequestAndIgnoresTheAnswer) {
+  script->gate = std::make_shared<Gate>();
+  script->answers.push_back(detailAnswer());
+  tk::spawn(detail->load());
+  ASSERT_TRUE(script->cancellable);
+  EXPECT_FALSE(g_cancellable_is_cancelled(script->cancellable.get()));
+  detail->dispose();
+  EXPECT_TRUE(g_cancellable_is_cancelled(script->cancellable.get()));
+  script->gate->open();
+  EXPECT_FALSE(detail->detail());
+  EXPECT_EQ(detail->status(), LoadStatus::loading);
 }
 
 TEST(GuideFormatsTest, DatesAreWrittenAsReceived) {

@@ -17,7 +17,7 @@ struct PagingCase {
   const char* name;
   std::int64_t requestedPage;
   ParsedDataset answer;
-  GuideListStatus status;
+  LoadStatus status;
   std::size_t rows;
   bool hasNext;
   bool hasPrevious;
@@ -25,12 +25,12 @@ struct PagingCase {
 
 TEST_F(GuideListControllerTest, PagesAreCheckedAgainstTheRequest) {
   const PagingCase cases[] = {
-      {"page size 20 instead of 25", 1, guidePage(1, 60, 20), GuideListStatus::failure, 0, false, false},
-      {"page 2 answered for page 1", 1, guidePage(2, 60), GuideListStatus::failure, 0, false, false},
-      {"page 3 of 60 is the last", 3, guidePage(3, 60), GuideListStatus::success, 10, false, true},
-      {"page 2 of 51 has a next one", 2, guidePage(2, 51), GuideListStatus::success, 25, true, true},
-      {"page 1 of 25 is the only one", 1, guidePage(1, 25), GuideListStatus::success, 25, false, false},
-      {"an empty first page", 1, guidePage(1, 0), GuideListStatus::success, 0, false, false},
+      {"page size 20 instead of 25", 1, guidePage(1, 60, 20), LoadStatus::failure, 0, false, false},
+      {"page 2 answered for page 1", 1, guidePage(2, 60), LoadStatus::failure, 0, false, false},
+      {"page 3 of 60 is the last", 3, guidePage(3, 60), LoadStatus::success, 10, false, true},
+      {"page 2 of 51 has a next one", 2, guidePage(2, 51), LoadStatus::success, 25, true, true},
+      {"page 1 of 25 is the only one", 1, guidePage(1, 25), LoadStatus::success, 25, false, false},
+      {"an empty first page", 1, guidePage(1, 0), LoadStatus::success, 0, false, false},
   };
   for (const PagingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,7 +41,7 @@ TEST_F(GuideListControllerTest, PagesAreCheckedAgainstTheRequest) {
     EXPECT_EQ(list->hasPrevious(), c.hasPrevious);
     EXPECT_EQ(list->currentPage(), c.requestedPage);
     EXPECT_FALSE(list->busy());
-    if (c.status == GuideListStatus::failure) {
+    if (c.status == LoadStatus::failure) {
       EXPECT_EQ(list->message(), kContractMessage);
       EXPECT_FALSE(list->pagination());
       ASSERT_TRUE(list->trace()->datasetDiagnostic());
@@ -57,7 +57,7 @@ TEST_F(GuideListControllerTest, NextPreviousAndRetryFollowThePageShown) {
   tk::runUntilComplete(list->next());
   script->answers.push_back(MobFailureKind::timeout);
   tk::runUntilComplete(list->next());
-  EXPECT_EQ(list->status(), GuideListStatus::failure);
+  EXPECT_EQ(list->status(), LoadStatus::failure);
   EXPECT_EQ(list->message(), "A consulta de guias demorou demasiado.");
   EXPECT_FALSE(list->hasNext());
   // "Tentar novamente" reloads the page that failed.
@@ -139,7 +139,7 @@ TEST_F(GuideListControllerTest, ClearingFiltersReloadsOnlyAfterALoad) {
   EXPECT_FALSE(list->pendingDateFrom());
   EXPECT_FALSE(list->pendingDateTo());
   EXPECT_EQ(notifications, 1);
-  EXPECT_EQ(list->status(), GuideListStatus::initial);
+  EXPECT_EQ(list->status(), LoadStatus::initial);
 
   list->editFilters("2024-01-01", std::nullopt, std::nullopt);
   script->answers.push_back(guidePage(1, 60));
@@ -187,10 +187,10 @@ TEST_F(GuideListControllerTest, EveryFailureHasItsMessage) {
     SCOPED_TRACE(c.name);
     script->answers.push_back(c.answer);
     tk::runUntilComplete(list->load(2));
-    EXPECT_EQ(list->status(), GuideListStatus::failure);
+    EXPECT_EQ(list->status(), LoadStatus::failure);
     EXPECT_EQ(list->message(), c.message);
-    EXPECT_EQ(list->sessionRejected(), c.sessionRejected);
-    EXPECT_EQ(list->contextRejected(), c.contextRejected);
+    EXPECT_EQ(list->refusal() == Refusal::session, c.sessionRejected);
+    EXPECT_EQ(list->refusal() == Refusal::context, c.contextRejected);
     EXPECT_TRUE(list->guides().empty());
     EXPECT_EQ(list->currentPage(), 2);
   }
@@ -231,7 +231,7 @@ TEST_F(GuideListControllerTest, ACompanyOrContextChangeInFlightResetsAndTheLateA
     ASSERT_TRUE(list->busy());
     const std::uint64_t generation = list->generation();
     change(*this);
-    EXPECT_EQ(list->status(), GuideListStatus::initial);
+    EXPECT_EQ(list->status(), LoadStatus::initial);
     EXPECT_FALSE(list->valid());
     EXPECT_GT(list->generation(), generation);
     EXPECT_FALSE(list->pendingDateFrom());
@@ -239,7 +239,7 @@ TEST_F(GuideListControllerTest, ACompanyOrContextChangeInFlightResetsAndTheLateA
     gate->open();
     script->gate.reset();
     EXPECT_FALSE(list->busy());
-    EXPECT_EQ(list->status(), GuideListStatus::initial);
+    EXPECT_EQ(list->status(), LoadStatus::initial);
     EXPECT_TRUE(list->guides().empty());
     EXPECT_FALSE(list->pagination());
     EXPECT_EQ(list->profileLabel(), "");
@@ -263,7 +263,7 @@ TEST_F(GuideListControllerTest, OperationsWaitWhileALoadRuns) {
   EXPECT_EQ(script->requests.size(), 2u);
   gate->open();
   script->gate.reset();
-  EXPECT_EQ(list->status(), GuideListStatus::success);
+  EXPECT_EQ(list->status(), LoadStatus::success);
   EXPECT_EQ(list->pagination()->page(), 2);
 }
 
@@ -278,11 +278,15 @@ TEST_F(GuideListControllerTest, ProfileLabelFollowsTheBoundContext) {
 
 TEST_F(GuideListControllerTest, NothingHappensOnceDisposed) {
   const auto gate = startHeldLoad(guidePage(1, 60));
+  ASSERT_TRUE(script->cancellable);
+  EXPECT_FALSE(g_cancellable_is_cancelled(script->cancellable.get()));
   list->dispose();
+  // The exchange in flight is aborted, not left to run out.
+  EXPECT_TRUE(g_cancellable_is_cancelled(script->cancellable.get()));
   EXPECT_TRUE(list->statesController()->disposed());
   gate->open();
   script->gate.reset();
-  EXPECT_EQ(list->status(), GuideListStatus::loading);  // the late answer is not applied
+  EXPECT_EQ(list->status(), LoadStatus::loading);  // the late answer is not applied
   EXPECT_TRUE(list->guides().empty());
   tk::runUntilComplete(list->load());
   EXPECT_EQ(script->requests.size(), 1u);

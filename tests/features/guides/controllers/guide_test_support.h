@@ -20,6 +20,7 @@
 #include "features/guides/guide_detail_controller.h"
 #include "features/guides/guide_list_controller.h"
 #include "model/session/memory_session_store.h"
+#include "toolkit/core/gobject_ptr.h"
 
 namespace vdl::testing_guides {
 
@@ -78,6 +79,8 @@ struct Script {
   std::vector<GuideRequest> requests;
   std::vector<std::int64_t> detailRequests;
   std::shared_ptr<Gate> gate;
+  // What the latest request was given to abort its exchange.
+  tk::GObjectPtr<GCancellable> cancellable;
 
   tk::Task<ParsedDataset> next() {
     if (gate) {
@@ -100,8 +103,9 @@ class ScriptedGuideRepository : public GuideRepository {
 
   tk::Task<ParsedDataset> fetch(std::int64_t page, std::optional<std::string> stateCode,
                                 std::optional<std::string> dateFrom, std::optional<std::string> dateTo,
-                                std::shared_ptr<AuthDiagnostic>) override {
+                                std::shared_ptr<AuthDiagnostic>, GCancellable* cancellable) override {
     _script->requests.push_back({page, stateCode, dateFrom, dateTo});
+    _script->cancellable = tk::GObjectPtr<GCancellable>::retain(cancellable);
     const auto script = _script;
     ParsedDataset answer = co_await script->next();
     co_return answer;
@@ -116,8 +120,10 @@ class ScriptedDetailRepository : public GuideDetailRepository {
   ScriptedDetailRepository(const MemorySessionStore& store, std::shared_ptr<Script> script)
       : GuideDetailRepository(store, AccessConfiguration()), _script(std::move(script)) {}
 
-  tk::Task<ParsedDataset> fetch(GuideDetailSelectionPtr selection, std::shared_ptr<AuthDiagnostic>) override {
+  tk::Task<ParsedDataset> fetch(GuideDetailSelectionPtr selection, std::shared_ptr<AuthDiagnostic>,
+                                GCancellable* cancellable) override {
     _script->detailRequests.push_back(selection->guide()->guideId());
+    _script->cancellable = tk::GObjectPtr<GCancellable>::retain(cancellable);
     const auto script = _script;
     ParsedDataset answer = co_await script->next();
     co_return answer;
@@ -189,7 +195,7 @@ class GuideControllerTest : public ::testing::Test {
 
   std::shared_ptr<GuideListController> makeList() {
     auto states = std::make_shared<StatesCatalogController>(
-        store, []() -> std::unique_ptr<MobClient> { throw std::runtime_error("no client in unit tests"); });
+        store, []() -> std::unique_ptr<CatalogRepository> { throw std::runtime_error("no client in unit tests"); });
     return std::make_shared<GuideListController>(
         [this] { return std::make_unique<ScriptedGuideRepository>(store, script); }, store, std::move(states));
   }
