@@ -11,6 +11,7 @@
 #include "core/soap/secure_com_id_generator.h"
 #include "core/soap/soap_namespaces.h"
 #include "core/xml/mobile_job_builder.h"
+#include "features/catalogs/manual_catalog_controller.h"
 #include "features/guides/guide_repository.h"
 #include "toolkit/core/gobject_ptr.h"
 
@@ -23,6 +24,11 @@ namespace {
   std::exit(1);
 }
 
+std::string envelopeFor(const MemorySessionStore& store, MobileAction action, const MobileJobParameters& parameters) {
+  const std::string job = MobileJobBuilder::shared().build(action, SecureComIdGenerator().next(), parameters);
+  return MobEnvelopeBuilder::shared().build(job, store.selectedCompany()->sessionId());
+}
+
 }  // namespace
 
 std::string guidePageEnvelope(const MemorySessionStore& store, std::int64_t page) {
@@ -30,9 +36,20 @@ std::string guidePageEnvelope(const MemorySessionStore& store, std::int64_t page
   parameters.contextId = store.selectedOperationalContext()->contextId();
   parameters.page = page;
   parameters.pageSize = GuideRepository::kPageSize;
-  const std::string job =
-      MobileJobBuilder::shared().build(MobileAction::listGuides, SecureComIdGenerator().next(), parameters);
-  return MobEnvelopeBuilder::shared().build(job, store.selectedCompany()->sessionId());
+  return envelopeFor(store, MobileAction::listGuides, parameters);
+}
+
+std::string guideDetailEnvelope(const MemorySessionStore& store, std::int64_t guideId) {
+  MobileJobParameters parameters;
+  parameters.contextId = store.selectedOperationalContext()->contextId();
+  parameters.guideId = guideId;
+  return envelopeFor(store, MobileAction::getGuide, parameters);
+}
+
+std::string lerPageEnvelope(const MemorySessionStore& store, const std::string& search, std::int64_t page) {
+  // The catalogs are asked for without a context, like the catalog pages do.
+  return envelopeFor(store, MobileAction::listLerCodes,
+                     {.search = search, .page = page, .pageSize = ManualCatalogController::kLerPageSize});
 }
 
 std::string postBare(const std::string& url, const std::string& caFile, const std::string& envelope) {

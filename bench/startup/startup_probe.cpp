@@ -5,7 +5,11 @@
 // application's ratios to each anchor. Runs alternate between the programs
 // after one unmeasured warm-up each; figures are medians.
 //
-//   startup_probe [--runs N] [--settle-ms M]
+//   startup_probe [--runs N] [--settle-ms M] [--also LABEL=PROGRAM]...
+//
+// --also adds another build of the application (say, a copy of an earlier
+// bundle) to the same alternation, so a before/after pair shares the machine's
+// load; each gets its ratios to the anchors.
 //
 // Each program writes a line to the descriptor named by VDL_FIRST_FRAME_FD
 // after its first paint on screen; the peak memory is the child's maximum
@@ -40,7 +44,7 @@ struct Sample {
 };
 
 struct Program {
-  const char* label;
+  std::string label;
   std::string path;
   std::vector<Sample> samples;
 };
@@ -140,14 +144,19 @@ pid_t startXvfb() {
 int main(int argc, char** argv) {
   int runs = 5;
   int settleMs = 1000;
+  std::vector<Program> others;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (option == "--settle-ms" && i + 1 < argc) {
       settleMs = std::max(0, std::atoi(argv[++i]));
+    } else if (option == "--also" && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
+      const std::string spec = argv[++i];
+      const std::size_t equals = spec.find('=');
+      others.push_back({spec.substr(0, equals), spec.substr(equals + 1), {}});
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--settle-ms M]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--settle-ms M] [--also LABEL=PROGRAM]...\n", argv[0]);
       return 2;
     }
   }
@@ -167,6 +176,8 @@ int main(int argc, char** argv) {
   std::vector<Program> programs = {{"verdalo_app", VDL_APP_PROGRAM, {}},
                                    {"minimal_window", VDL_MINIMAL_WINDOW_PROGRAM, {}},
                                    {"minimal_gtkmm", VDL_MINIMAL_GTKMM_WINDOW_PROGRAM, {}}};
+  constexpr std::size_t kAnchors[] = {1, 2};
+  programs.insert(programs.end(), others.begin(), others.end());
   const auto settle = std::chrono::milliseconds(settleMs);
   int failures = 0;
   for (auto& program : programs) {
@@ -196,7 +207,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < programs.size(); ++i) {
     const auto& samples = programs[i].samples;
     if (samples.empty()) {
-      std::printf("%-16s %22s %22s\n", programs[i].label, "failed", "failed");
+      std::printf("%-16s %22s %22s\n", programs[i].label.c_str(), "failed", "failed");
       continue;
     }
     std::vector<double> times;
@@ -207,13 +218,16 @@ int main(int argc, char** argv) {
     }
     frame[i] = median(times);
     peak[i] = median(peaks);
-    std::printf("%-16s %22.1f %22.1f\n", programs[i].label, frame[i], peak[i]);
+    std::printf("%-16s %22.1f %22.1f\n", programs[i].label.c_str(), frame[i], peak[i]);
   }
-  // verdalo_app against each anchor.
-  for (std::size_t anchor = 1; anchor < programs.size(); ++anchor) {
-    if (frame[anchor] > 0 && peak[anchor] > 0 && frame[0] > 0) {
-      const std::string label = std::string("app/") + programs[anchor].label;
-      std::printf("%-16s %21.2fx %21.2fx\n", label.c_str(), frame[0] / frame[anchor], peak[0] / peak[anchor]);
+  // Each build of the application against each anchor.
+  for (std::size_t app = 0; app < programs.size(); ++app) {
+    if (app == kAnchors[0] || app == kAnchors[1] || frame[app] <= 0) continue;
+    const std::string prefix = app == 0 ? std::string("app") : programs[app].label;
+    for (const std::size_t anchor : kAnchors) {
+      if (frame[anchor] <= 0 || peak[anchor] <= 0) continue;
+      const std::string label = prefix + "/" + programs[anchor].label;
+      std::printf("%-16s %21.2fx %21.2fx\n", label.c_str(), frame[app] / frame[anchor], peak[app] / peak[anchor]);
     }
   }
   if (failures) std::fprintf(stderr, "%d run(s) showed no first frame within 60 s\n", failures);

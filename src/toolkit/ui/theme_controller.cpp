@@ -125,8 +125,12 @@ struct ThemeController::Impl {
     installedBrightness = theme.brightness();
     installedOnce = true;
     if (auto gtkSettings = Gtk::Settings::get_default()) {
-      // Plain GTK widgets (scrollbars, dialogs) follow with the theme's own variant.
-      gtkSettings->property_gtk_application_prefer_dark_theme() = theme.brightness() == Brightness::dark;
+      // Plain GTK widgets (scrollbars, dialogs) follow with the theme's own
+      // variant. GTK reloads and reparses its whole theme on every write of this
+      // property, even of the value it already has, so only a change is written.
+      auto preferDark = gtkSettings->property_gtk_application_prefer_dark_theme();
+      const bool dark = theme.brightness() == Brightness::dark;
+      if (preferDark.get_value() != dark) preferDark = dark;
     }
     if (themeChanged || brightnessChanged) owner.notifyListeners();
   }

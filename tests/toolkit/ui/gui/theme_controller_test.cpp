@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include "toolkit/core/scoped_connection.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/testing/run_until.h"
 
@@ -75,6 +76,35 @@ TEST_F(ThemeControllerTest, InstallsSoundCssAndRestylesOpenWidgetsOnModeChange) 
   controller().configure(testSettings(ThemeMode::dark));
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(controller().installedCss(), css);
+}
+
+// GTK reparses its whole theme on every write of its dark preference, even of
+// the value it holds: a restyle that keeps the brightness must not write it.
+TEST_F(ThemeControllerTest, GtksDarkPreferenceIsWrittenOnlyWhenTheBrightnessChanges) {
+  controller().configure(testSettings(ThemeMode::light));
+  int writes = 0;
+  auto settings = Gtk::Settings::get_default();
+  const ScopedConnection watch = settings->property_gtk_application_prefer_dark_theme().signal_changed().connect(
+      [&] { ++writes; });
+
+  ThemeSettings recoloured = testSettings(ThemeMode::light);
+  recoloured.light.cardColor = Color::parse("#F0F0F0");
+  controller().configure(recoloured);
+  EXPECT_EQ(backgroundOf(_card), *Color::parse("#F0F0F0"));
+  EXPECT_EQ(writes, 0);
+
+  controller().setMode(ThemeMode::dark);
+  EXPECT_TRUE(settings->property_gtk_application_prefer_dark_theme().get_value());
+  EXPECT_EQ(writes, 1);
+  recoloured.dark.cardColor = Color::parse("#303030");
+  recoloured.mode = ThemeMode::dark;
+  controller().configure(recoloured);
+  EXPECT_EQ(backgroundOf(_card), *Color::parse("#303030"));
+  EXPECT_EQ(writes, 1);
+
+  controller().setMode(ThemeMode::light);
+  EXPECT_FALSE(settings->property_gtk_application_prefer_dark_theme().get_value());
+  EXPECT_EQ(writes, 2);
 }
 
 TEST_F(ThemeControllerTest, SystemModeFollowsThePortalThenGtksPreference) {
