@@ -1,5 +1,7 @@
 #include "support/scripted_https_server.h"
 
+#include <algorithm>
+
 #include <libsoup/soup.h>
 
 #include <fstream>
@@ -32,7 +34,13 @@ struct ScriptedHttpsServer::State {
   std::uint16_t port = 0;
   int disconnections = 0;
   int finished = 0;
-  std::vector<std::pair<SoupServerMessage*, guint>> pending;  // delayed replies
+  std::vector<std::pair<SoupServerMessage*, guint>> pending;  // delayed (timer) or held (no timer) replies
+
+  static void send(SoupServerMessage* message, const ScriptedReply& reply) {
+    respond(message, reply);
+    soup_server_message_unpause(message);
+    g_object_unref(message);
+  }
 
   // Writes the reply by hand on the stolen connection, declaring more bytes than
   // it sends, then closes the stream (a clean TLS close).
@@ -109,25 +117,28 @@ struct ScriptedHttpsServer::State {
                      }),
                      state);
 
-    if (state->reply.delay.count() <= 0) {
+    if (state->reply.delay.count() <= 0 && !state->reply.held) {
       respond(message, state->reply);
       return;
     }
     soup_server_message_pause(message);
     g_object_ref(message);
+    if (state->reply.held) {
+      state->pending.emplace_back(message, 0);
+      return;
+    }
     const guint timer = g_timeout_add(static_cast<guint>(state->reply.delay.count()), &State::onDelayed, state);
     state->pending.emplace_back(message, timer);
   }
 
   static gboolean onDelayed(gpointer data) {
     auto* state = static_cast<State*>(data);
-    // Timers of one delay fire in the order they were added.
-    auto [message, timer] = state->pending.front();
-    state->pending.erase(state->pending.begin());
-    (void)timer;
-    respond(message, state->reply);
-    soup_server_message_unpause(message);
-    g_object_unref(message);
+    // Timers of one delay fire in the order they were added; held replies wait for release().
+    const auto delayed = std::find_if(state->pending.begin(), state->pending.end(),
+                                      [](const auto& entry) { return entry.second != 0; });
+    SoupServerMessage* message = delayed->first;
+    state->pending.erase(delayed);
+    send(message, state->reply);
     return G_SOURCE_REMOVE;
   }
 };
@@ -155,13 +166,23 @@ ScriptedHttpsServer::ScriptedHttpsServer(const CertificateFiles& files) : _state
 
 ScriptedHttpsServer::~ScriptedHttpsServer() {
   for (auto& [message, timer] : _state->pending) {
-    g_source_remove(timer);
+    if (timer != 0) g_source_remove(timer);
     g_object_unref(message);
   }
   soup_server_disconnect(_state->server.get());
 }
 
 void ScriptedHttpsServer::reply(ScriptedReply reply) { _state->reply = std::move(reply); }
+
+void ScriptedHttpsServer::release() {
+  std::vector<SoupServerMessage*> held;
+  std::erase_if(_state->pending, [&held](const auto& entry) {
+    if (entry.second != 0) return false;
+    held.push_back(entry.first);
+    return true;
+  });
+  for (SoupServerMessage* message : held) State::send(message, _state->reply);
+}
 
 std::uint16_t ScriptedHttpsServer::port() const { return _state->port; }
 

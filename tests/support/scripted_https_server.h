@@ -8,6 +8,7 @@
 //   server.reply({.status = 500, .body = faultXml});
 //   ... send to server.url() ...
 //   EXPECT_EQ(server.requests().at(0).header("SOAPAction"), "\"…Mob\"");
+//   server.reply({.body = answer, .held = true});  // ... later: server.release();
 //
 // The default certificate is VDL_BINARY_ROOT "/certs/server.pem", signed by the CA
 // that test builds trust through the build-time extra CA setting.
@@ -34,6 +35,8 @@ struct ScriptedReply {
   bool declareLength = true;
   // Held back this long before the reply is written.
   std::chrono::milliseconds delay{0};
+  // Held back until release(): the request stays in flight exactly as long as a test needs.
+  bool held = false;
   // When set, above the body's size: the reply declares this Content-Length,
   // sends the body and then closes the connection cleanly (TLS close included).
   std::optional<std::size_t> declaredLength = std::nullopt;
@@ -64,6 +67,8 @@ class ScriptedHttpsServer {
 
   // The reply given to every request from now on.
   void reply(ScriptedReply reply);
+  // Writes every reply kept by `held`, oldest first.
+  void release();
 
   std::uint16_t port() const;
   // "https://127.0.0.1:PORT" + path.

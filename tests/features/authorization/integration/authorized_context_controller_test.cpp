@@ -15,6 +15,7 @@
 #include "features/auth/access_configuration.h"
 #include "support/scripted_https_server.h"
 #include "toolkit/core/task.h"
+#include "toolkit/ui/testing/run_until.h"
 
 namespace vdl {
 namespace {
@@ -143,16 +144,15 @@ TEST_F(AuthorizedContextControllerTest, MapsEveryFailureToItsMessageAndClearsThe
 }
 
 TEST_F(AuthorizedContextControllerTest, ACompanySwitchDuringTheRequestEndsWithSessionMissing) {
-  server.reply({.body = fourContexts(), .delay = std::chrono::milliseconds(100)});
+  server.reply({.body = fourContexts(), .held = true});
   auto other =
       std::make_shared<const AccessContext>("500999", "Outra", std::nullopt, std::nullopt, kSession, 7, "ana");
-  tk::runUntilComplete([&]() -> tk::Task<void> {
-    tk::spawn(controller->load());
-    // The request is on its way; the user switches company meanwhile.
-    co_await tk::delay(std::chrono::milliseconds(20));
-    store.select(other);
-    while (controller->status() == Status::loading) co_await tk::delay(std::chrono::milliseconds(10));
-  }());
+  tk::spawn(controller->load());
+  // The request has reached the service; the user switches company meanwhile.
+  ASSERT_TRUE(tk::testing::runUntil([&] { return server.requests().size() == 1; }));
+  store.select(other);
+  server.release();
+  ASSERT_TRUE(tk::testing::runUntil([&] { return controller->status() != Status::loading; }));
   EXPECT_EQ(controller->failure(), MobFailureKind::sessionMissing);
   EXPECT_EQ(controller->trace()->code(), AuthDiagnosticCode::mobContextMismatch);
   EXPECT_TRUE(store.authorizedContexts().empty());
@@ -193,13 +193,12 @@ TEST_F(AuthorizedContextControllerTest, AContextNotInTheListIsRefusedAndClearsTh
 }
 
 TEST_F(AuthorizedContextControllerTest, AfterDisposeARequestInFlightEndsWithoutEffect) {
-  server.reply({.body = fourContexts(), .delay = std::chrono::milliseconds(50)});
-  tk::runUntilComplete([&]() -> tk::Task<void> {
-    tk::spawn(controller->load());
-    co_await tk::delay(std::chrono::milliseconds(10));
-    controller->dispose();
-    co_await tk::delay(std::chrono::milliseconds(150));
-  }());
+  server.reply({.body = fourContexts(), .held = true});
+  tk::spawn(controller->load());
+  ASSERT_TRUE(tk::testing::runUntil([&] { return server.requests().size() == 1; }));
+  controller->dispose();
+  server.release();
+  ASSERT_TRUE(tk::testing::runUntilSettled());
   EXPECT_TRUE(controller->disposed());
   EXPECT_TRUE(controller->contexts().empty());
   EXPECT_TRUE(store.authorizedContexts().empty());
