@@ -1,18 +1,13 @@
 #include "features/guides/guide_list_controller.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
-#include "core/xml/mobile_job_builder.h"
 #include "model/text/source_text.h"
 
 namespace vdl {
 
 namespace {
-
-constexpr const char* kFilterError =
-    N_("Verifique o estado e as datas: mínimo 1753, início até ao fim e data final anterior a 31/12/9999.");
 
 const FailureMessages kMessages{
     N_("Não foi possível consultar as guias locais."),
@@ -70,20 +65,6 @@ std::string guideListMessage(const std::optional<Refusal>& refusal, const std::o
   return failureMessage(kMessages, refusal, failure);
 }
 
-std::string GuideListController::filterSummary(const Translate& translate) const {
-  std::string summary;
-  const auto part = [&summary, &translate](const char* label, const std::optional<std::string>& value) {
-    if (!value) return;
-    if (!summary.empty()) summary += " · ";
-    summary += translate ? translate(label) : std::string(label);
-    summary += *value;
-  };
-  part(N_("Estado: "), _appliedStateCode);
-  part(N_("De: "), _appliedDateFrom);
-  part(N_("Até: "), _appliedDateTo);
-  return summary;
-}
-
 std::string GuideListController::profileLabel() const {
   if (!valid()) return {};
   switch (_boundContext->profile()) {
@@ -122,8 +103,8 @@ tk::Task<void> GuideListController::load(std::optional<std::int64_t> page) {
   const std::uint64_t generation = _generation;
   const std::int64_t requestedPage = _currentPage;
   RequestOutcome outcome = co_await run(_repositoryFactory, [this, requestedPage](GuideRepository& repository) {
-    return repository.fetch(requestedPage, _appliedStateCode, _appliedDateFrom, _appliedDateTo, trace(),
-                            cancellable());
+    return repository.fetch(requestedPage, _filters.appliedStateCode(), _filters.appliedDateFrom(),
+                            _filters.appliedDateTo(), trace(), cancellable());
   });
   // Only the answer to the latest load, for the context it was asked for, counts.
   if (!disposed() && generation == _generation && valid()) _accept(std::move(outcome), requestedPage);
@@ -151,55 +132,20 @@ void GuideListController::_accept(RequestOutcome outcome, std::int64_t page) {
   succeed();
 }
 
-bool GuideListController::_pendingFiltersValid() const {
-  if (_pendingStateCode) {
-    const auto& states = _statesController->states();
-    const bool loaded = std::any_of(states.begin(), states.end(),
-                                    [this](const RecyclingState& state) { return state.code() == *_pendingStateCode; });
-    if (!loaded) return false;
-  }
-  MobileJobParameters parameters;
-  parameters.contextId = _boundContext->contextId();
-  parameters.stateCode = _pendingStateCode;
-  parameters.dateFrom = _pendingDateFrom;
-  parameters.dateTo = _pendingDateTo;
-  try {
-    (void)MobileJobBuilder::shared().build(MobileAction::listGuides, "validation", parameters);
-  } catch (const std::invalid_argument&) {
-    return false;
-  }
-  return true;
-}
-
 tk::Task<void> GuideListController::applyFilters() {
   if (disposed() || _busy || !valid()) co_return;
   const auto self = shared_from_this();
-  if (!_pendingFiltersValid()) {
-    _filterError = kFilterError;
+  if (!_filters.apply(_statesController->states(), _boundContext->contextId())) {
     notifyListeners();
     co_return;
   }
-  _filterError.reset();
-  _appliedStateCode = _pendingStateCode;
-  _appliedDateFrom = _pendingDateFrom;
-  _appliedDateTo = _pendingDateTo;
   co_await load(1);
-}
-
-void GuideListController::_clearFilterValues() {
-  _pendingStateCode.reset();
-  _pendingDateFrom.reset();
-  _pendingDateTo.reset();
-  _appliedStateCode.reset();
-  _appliedDateFrom.reset();
-  _appliedDateTo.reset();
-  _filterError.reset();
 }
 
 tk::Task<void> GuideListController::clearFilters() {
   if (disposed() || _busy || !valid()) co_return;
   const auto self = shared_from_this();
-  _clearFilterValues();
+  _filters.clear();
   if (_requested) {
     co_await load(1);
   } else {
@@ -210,10 +156,7 @@ tk::Task<void> GuideListController::clearFilters() {
 void GuideListController::editFilters(std::optional<std::string> dateFrom, std::optional<std::string> stateCode,
                                       std::optional<std::string> dateTo) {
   if (disposed() || _busy || !valid()) return;
-  _pendingDateFrom = std::move(dateFrom);
-  _pendingStateCode = std::move(stateCode);
-  _pendingDateTo = std::move(dateTo);
-  _filterError.reset();
+  _filters.edit(std::move(dateFrom), std::move(stateCode), std::move(dateTo));
   notifyListeners();
 }
 
@@ -259,7 +202,7 @@ void GuideListController::_sessionChanged() {
   ++_generation;
   _selection.reset();
   _disposeStates();
-  _clearFilterValues();
+  _filters.clear();
   _requested = false;
   _boundAccess.reset();
   _boundContext.reset();
@@ -274,7 +217,7 @@ void GuideListController::dispose() {
   if (disposed()) return;
   RequestCore::dispose();
   _disposeStates();
-  _clearFilterValues();
+  _filters.clear();
   if (_selection) {
     // Wipes the guide an open detail loaded, at once.
     const auto onClear = _selection->onClear();

@@ -22,6 +22,7 @@
 #include "features/catalogs/states_catalog_controller.h"
 #include "model/guides/guide_summary.h"
 #include "features/guides/guide_detail_selection.h"
+#include "features/guides/guide_filters.h"
 #include "features/guides/guide_repository.h"
 #include "model/session/auth_diagnostic.h"
 #include "model/session/memory_session_store.h"
@@ -42,13 +43,7 @@ class GuideListController : public RequestCore, public std::enable_shared_from_t
   const std::shared_ptr<StatesCatalogController>& statesController() const noexcept { return _statesController; }
   // What makes the repository of each request (the export pages through it too).
   const RepositoryFactory& repositoryFactory() const noexcept { return _repositoryFactory; }
-  const std::optional<std::string>& pendingStateCode() const noexcept { return _pendingStateCode; }
-  const std::optional<std::string>& pendingDateFrom() const noexcept { return _pendingDateFrom; }
-  const std::optional<std::string>& pendingDateTo() const noexcept { return _pendingDateTo; }
-  const std::optional<std::string>& appliedStateCode() const noexcept { return _appliedStateCode; }
-  const std::optional<std::string>& appliedDateFrom() const noexcept { return _appliedDateFrom; }
-  const std::optional<std::string>& appliedDateTo() const noexcept { return _appliedDateTo; }
-  const std::optional<std::string>& filterError() const noexcept { return _filterError; }
+  const GuideFilters& filters() const noexcept { return _filters; }
   const MemorySessionStore& store() const noexcept { return _store; }
   const AuthorizedContextPtr& boundContext() const noexcept { return _boundContext; }
   bool busy() const noexcept { return _busy; }
@@ -65,9 +60,6 @@ class GuideListController : public RequestCore, public std::enable_shared_from_t
   bool hasPrevious() const;
   // Portuguese source texts.
   std::string message() const override;
-  // The applied filters in their stored form; labels through `translate` when given.
-  using Translate = std::function<std::string(const char* source)>;
-  std::string filterSummary(const Translate& translate = {}) const;
   std::string profileLabel() const;
 
   // Without a page: the page shown, or the one that failed.
@@ -92,17 +84,9 @@ class GuideListController : public RequestCore, public std::enable_shared_from_t
   // Shows the answer to the current load of `page`, or why there is none.
   void _accept(RequestOutcome outcome, std::int64_t page);
   void _disposeStates();
-  void _clearFilterValues();
-  bool _pendingFiltersValid() const;
 
   std::shared_ptr<StatesCatalogController> _statesController;
-  std::optional<std::string> _pendingStateCode;
-  std::optional<std::string> _pendingDateFrom;
-  std::optional<std::string> _pendingDateTo;
-  std::optional<std::string> _appliedStateCode;
-  std::optional<std::string> _appliedDateFrom;
-  std::optional<std::string> _appliedDateTo;
-  std::optional<std::string> _filterError;
+  GuideFilters _filters;
   bool _requested = false;
   MemorySessionStore& _store;
   RepositoryFactory _repositoryFactory;

@@ -6,6 +6,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
@@ -17,25 +18,16 @@
 namespace vdl {
 
 Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconName, LocalizedText*& label) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->set_halign(Gtk::ALIGN_START);
-  button->get_style_context()->add_class(tk::css::kTonalButton);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->pack_start(*Gtk::make_managed<Gtk::Image>(iconName, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
   label = &controlLabel("");
-  row->pack_start(*label, Gtk::PACK_SHRINK);
-  button->add(*row);
-  return *button;
+  Gtk::Button& button = iconTextButton(key, iconName.c_str(), *label, tk::css::kTonalButton);
+  button.set_halign(Gtk::ALIGN_START);
+  return button;
 }
 
 Gtk::Button& catalogTextButton(const std::string& key, const std::string& source) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->set_halign(Gtk::ALIGN_START);
-  button->get_style_context()->add_class(tk::css::kTextButton);
-  button->add(controlLabel(source));
-  return *button;
+  Gtk::Button& button = textButton(key, source, tk::css::kTextButton);
+  button.set_halign(Gtk::ALIGN_START);
+  return button;
 }
 
 Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources) {

@@ -6,32 +6,20 @@
 #include <utility>
 
 #include "model/text/source_text.h"
-#include "shared/widgets/localized_text.h"
+#include "shared/widgets/control_builders.h"
 #include "toolkit/core/theme_css.h"
 
 namespace vdl {
 
-namespace {
-
-Gtk::Button& pagerButton(const std::string& key, const char* source, const char* style) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(style);
-  button->add(controlLabel(source));
-  return *button;
-}
-
-}  // namespace
-
 Pager::Pager(const std::string& previousKey, const std::string& nextKey, std::function<void()> onPrevious,
              std::function<void()> onNext)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12) {
-  _previous = &pagerButton(previousKey, N_("Anterior"), tk::css::kOutlinedButton);
+  _previous = &textButton(previousKey, N_("Anterior"), tk::css::kOutlinedButton);
   _previous->signal_clicked().connect([this, onPrevious = std::move(onPrevious)] {
     _pressed = _previous;
     onPrevious();
   });
-  _next = &pagerButton(nextKey, N_("Próxima"), tk::css::kFilledButton);
+  _next = &textButton(nextKey, N_("Próxima"), tk::css::kFilledButton);
   _next->signal_clicked().connect([this, onNext = std::move(onNext)] {
     _pressed = _next;
     onNext();

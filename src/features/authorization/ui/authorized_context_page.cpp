@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/accessible_text.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/widget_disposal.h"
@@ -49,14 +50,6 @@ std::string withValue(std::string source, std::size_t value) {
   return source;
 }
 
-Gtk::Button& textButton(const char* key, const char* source) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(tk::css::kTextButton);
-  button->add(controlLabel(source));
-  return *button;
-}
-
 // Chooses the context, then opens its profile's home while the page is still shown.
 tk::Task<void> chooseAndOpen(std::shared_ptr<AuthorizedContextController> controller, AuthorizedContextPtr context,
                              tk::Page* page) {
@@ -77,7 +70,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
       N_("Verdalo"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
   scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
-  Gtk::Button& logoutButton = textButton("logout", N_("Sair"));
+  Gtk::Button& logoutButton = textButton("logout", N_("Sair"), tk::css::kTextButton);
   logoutButton.signal_clicked().connect([this] { logout(); });
   scaffold->appBar().addAction(logoutButton);
 
@@ -138,7 +131,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   _failure->get_style_context()->add_class(tk::css::kErrorText);
   column->pack_start(*_failure, Gtk::PACK_SHRINK);
 
-  _loginButton = &textButton("authorized_login", N_("Voltar ao login"));
+  _loginButton = &textButton("authorized_login", N_("Voltar ao login"), tk::css::kTextButton);
   _loginButton->set_halign(Gtk::ALIGN_START);
   _loginButton->set_no_show_all(true);
   _loginButton->get_child()->show();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "model/authorization/authorized_context.h"
@@ -32,18 +33,8 @@ constexpr int kContentWidth = 720;
 constexpr std::chrono::milliseconds kCreateGuideMessageDuration{4000};
 
 Gtk::Button& headerButton(const char* key, const char* source, const char* iconName, const char* style) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(style);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  if (iconName) {
-    auto* image = Gtk::make_managed<Gtk::Image>();
-    image->set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
-    row->pack_start(*image, Gtk::PACK_SHRINK);
-  }
-  row->pack_start(controlLabel(source), Gtk::PACK_SHRINK);
-  button->add(*row);
-  return *button;
+  if (!iconName) return textButton(key, source, style);
+  return iconTextButton(key, iconName, controlLabel(source), style);
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ tk::Task<void> GuideListExporter::exportTo(std::string target, CsvTranslate tran
     co_return;
   }
   // The filters of the list as applied now; later edits do not change this export.
-  const std::optional<std::string> stateCode = list->appliedStateCode();
-  const std::optional<std::string> dateFrom = list->appliedDateFrom();
-  const std::optional<std::string> dateTo = list->appliedDateTo();
+  const std::optional<std::string> stateCode = list->filters().appliedStateCode();
+  const std::optional<std::string> dateFrom = list->filters().appliedDateFrom();
+  const std::optional<std::string> dateTo = list->filters().appliedDateTo();
 
   std::optional<std::int64_t> total;
   for (std::int64_t page = 1;; ++page) {

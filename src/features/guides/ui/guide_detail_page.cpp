@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/accessible_text.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
@@ -37,17 +38,10 @@ namespace {
 constexpr int kContentWidth = 760;
 
 Gtk::Button& printActionButton(const char* key, const char* icon, const char* label) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(tk::css::kOutlinedButton);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
-  row->pack_start(controlLabel(label),
-                  Gtk::PACK_SHRINK);
-  button->add(*row);
-  button->show_all();
-  bindAccessibleName(*button, label);
-  return *button;
+  Gtk::Button& button = iconTextButton(key, icon, controlLabel(label), tk::css::kOutlinedButton);
+  button.show_all();
+  bindAccessibleName(button, label);
+  return button;
 }
 
 }  // namespace

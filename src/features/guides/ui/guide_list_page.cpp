@@ -2,8 +2,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/expander.h>
-#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
@@ -13,36 +11,29 @@
 #include <utility>
 
 #include "core/navigation/route_names.h"
-#include "shared/widgets/accessible_text.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
-#include "features/guides/guide_formats.h"
 #include "features/guides/ui/guide_card.h"
 #include "features/guides/ui/guide_export_bar.h"
+#include "features/guides/ui/guide_filter_panel.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
-#include "shared/widgets/pulsing_progress_bar.h"
 #include "shared/widgets/pager.h"
 #include "shared/widgets/progress_spinner.h"
-#include "toolkit/core/date.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
-#include "toolkit/ui/date_picker.h"
-#include "toolkit/ui/disclosure.h"
-#include "toolkit/ui/drop_down.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/widget_disposal.h"
-#include "toolkit/ui/data_text.h"
 
 namespace vdl {
 namespace {
 
 constexpr int kContentWidth = 760;
-constexpr const char* kAllStates = "";  // the key of "Todos os estados"
 
 const char* loadLabel(LoadStatus status) {
   switch (status) {
@@ -62,42 +53,8 @@ std::string detailRouteFor(const AuthorizedContextPtr& context) {
   return route_names::guideDetail(context ? context->profile() : AuthorizedProfile::producer);
 }
 
-Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap = true) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
-  label->set_xalign(0.0F);
-  if (wrap) tk::wrapDataText(*label);
-  for (const std::string& style : classes) label->get_style_context()->add_class(style);
-  return *label;
-}
-
-Gtk::Button& iconTextButton(const char* key, const char* icon, Gtk::Widget& label, const char* style) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(style);
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  row->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_BUTTON), Gtk::PACK_SHRINK);
-  row->pack_start(label, Gtk::PACK_SHRINK);
-  button->add(*row);
-  return *button;
-}
-
-Gtk::Button& textButton(const char* key, const char* source, const char* style) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  button->set_name(key);
-  button->get_style_context()->add_class(style);
-  button->add(controlLabel(source));
-  return *button;
-}
-
-LiveRegionLabel& liveRegion(const char* key, const char* style) {
-  auto* label = Gtk::make_managed<LiveRegionLabel>();
-  label->set_name(key);
-  label->get_style_context()->add_class(tk::css::kBodyMedium);
-  label->get_style_context()->add_class(style);
-  return *label;
-}
-
 }  // namespace
+
 
 GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, PageAction onLogout)
     : _controller(own(std::move(controller))), _onLogout(std::move(onLogout)) {
@@ -113,7 +70,8 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
   column.pack_start(*Gtk::make_managed<NeutralPageHeader>(
                         "x-office-document-symbolic", N_("Guias locais. A consulta não utiliza APA."), _profileLabel),
                     Gtk::PACK_SHRINK);
-  column.pack_start(buildFilterPanel(), Gtk::PACK_SHRINK);
+  _filters = Gtk::make_managed<GuideFilterPanel>(_controller);
+  column.pack_start(*_filters, Gtk::PACK_SHRINK);
 
   _loadLabel = &controlLabel(N_("Carregar guias"));
   _loadButton = &iconTextButton("load_guides", "view-refresh-symbolic", *_loadLabel, tk::css::kFilledButton);
@@ -184,90 +142,6 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
 
 GuideListPage::~GuideListPage() = default;
 
-Gtk::Widget& GuideListPage::buildFilterPanel() {
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
-  content->set_margin_top(10);
-
-  auto* statesLabel = &controlLabel(N_("Carregar estados"));
-  _loadStatesButton = &iconTextButton("load_filter_states", "view-list-symbolic", *statesLabel, tk::css::kTonalButton);
-  _loadStatesButton->set_halign(Gtk::ALIGN_START);
-  _loadStatesButton->signal_clicked().connect([this] { tk::spawn(_controller->loadStates()); });
-  content->pack_start(*_loadStatesButton, Gtk::PACK_SHRINK);
-  _statesProgress = Gtk::make_managed<PulsingProgressBar>();
-  _statesProgress->set_name("filter_states_progress");
-  bindAccessibleName(*_statesProgress, N_("A carregar estados"));
-  content->pack_start(*_statesProgress, Gtk::PACK_SHRINK);
-  _statesMessage = &liveRegion("filter_states_message", tk::css::kErrorText);
-  content->pack_start(*_statesMessage, Gtk::PACK_SHRINK);
-
-  _stateField = Gtk::make_managed<tk::DropDownField>(tr(N_("Estado")), "edit-find-symbolic");
-  tk::DropDown& stateList = _stateField->dropDown();
-  stateList.set_name("filter_state");
-  stateList.setMaxLines(2);
-  stateList.onChanged([this](const std::string& code) {
-    const GuideListController& current = *_controller;
-    _controller->editFilters(current.pendingDateFrom(),
-                             code.empty() ? std::nullopt : std::optional<std::string>(code), current.pendingDateTo());
-  });
-  content->pack_start(*_stateField, Gtk::PACK_SHRINK);
-
-  const auto dateRow = [this, content](Side side) {
-    const bool from = side == Side::from;
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-    Gtk::Label& label = plainLabel({}, false);
-    Gtk::Button& pick = iconTextButton(from ? "filter_from" : "filter_to", "x-office-calendar-symbolic", label,
-                                       tk::css::kOutlinedButton);
-    pick.signal_clicked().connect([this, side] { tk::spawn(pickDate(side)); });
-    auto* clear = Gtk::make_managed<Gtk::Button>();
-    clear->set_name(from ? "clear_filter_from" : "clear_filter_to");
-    clear->get_style_context()->add_class(tk::css::kIconButton);
-    clear->add(*Gtk::make_managed<Gtk::Image>("edit-clear-symbolic", Gtk::ICON_SIZE_BUTTON));
-    clear->signal_clicked().connect([this, from] {
-      const GuideListController& state = *_controller;
-      _controller->editFilters(from ? std::nullopt : state.pendingDateFrom(), state.pendingStateCode(),
-                               from ? state.pendingDateTo() : std::nullopt);
-    });
-    row->pack_start(pick, Gtk::PACK_EXPAND_WIDGET);
-    row->pack_start(*clear, Gtk::PACK_SHRINK);
-    content->pack_start(*row, Gtk::PACK_SHRINK);
-    (from ? _fromButton : _toButton) = &pick;
-    (from ? _fromLabel : _toLabel) = &label;
-    (from ? _clearFrom : _clearTo) = clear;
-  };
-  dateRow(Side::from);
-  dateRow(Side::to);
-
-  _filterError = &liveRegion("guide_filter_error", tk::css::kErrorText);
-  content->pack_start(*_filterError, Gtk::PACK_SHRINK);
-
-  auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
-  _applyButton = &textButton("apply_guide_filters", N_("Aplicar filtros"), tk::css::kFilledButton);
-  _applyButton->signal_clicked().connect([this] { tk::spawn(_controller->applyFilters()); });
-  _clearButton = &textButton("clear_guide_filters", N_("Limpar filtros"), tk::css::kTextButton);
-  _clearButton->signal_clicked().connect([this] { tk::spawn(_controller->clearFilters()); });
-  actions->pack_start(*_applyButton, Gtk::PACK_SHRINK);
-  actions->pack_start(*_clearButton, Gtk::PACK_SHRINK);
-  content->pack_start(*actions, Gtk::PACK_SHRINK);
-
-  auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  heading->pack_start(*Gtk::make_managed<LocalizedText>(
-                          N_("Filtros"), LocalizedText::Options{.styleClasses = {tk::css::kTitleSmall}, .wrap = false}),
-                      Gtk::PACK_SHRINK);
-  _filterSubtitle = &plainLabel({tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
-  _filterSubtitle->set_name("guide_filters_subtitle");
-  heading->pack_start(*_filterSubtitle, Gtk::PACK_SHRINK);
-
-  _filters = Gtk::make_managed<Gtk::Expander>();
-  _filters->set_name("guide_filters");
-  _filters->set_label_widget(*heading);
-  _filters->add(*content);
-  // Read as a toggle named "Filtros", expanded or collapsed, with the active
-  // filters as its description.
-  bindAccessibleName(*_filters, N_("Filtros"));
-  tk::makeDisclosure(*_filters);
-  return *Gtk::make_managed<NeutralPanel>(*_filters, 12);
-}
-
 void GuideListPage::update() {
   if (hasLeft()) return;
   const GuideListController& state = *_controller;
@@ -290,7 +164,7 @@ void GuideListPage::update() {
                                                      : std::string());
   // The pager stays while the next page loads: the button pressed keeps focus.
   _pager->update(success || (busy && _pager->get_visible()), !busy && state.hasPrevious(), !busy && state.hasNext());
-  updateFilters();
+  _filters->update();
   rebuildCards();
   if (!busy) _pager->settleFocus(success, [this] { return firstCard(); });
 }
@@ -300,57 +174,6 @@ Gtk::Widget* GuideListPage::firstCard() const {
     if (card->get_parent() && card->get_visible() && card->is_sensitive()) return card.get();
   }
   return nullptr;
-}
-
-void GuideListPage::updateFilters() {
-  const GuideListController& state = *_controller;
-  const StatesCatalogController& states = *state.statesController();
-  const bool busy = state.busy();
-  const std::string summary = state.filterSummary([](const char* source) { return tr(source); });
-  _filterSubtitle->set_text(summary.empty() ? tr(N_("Sem filtros aplicados")) : tr(N_("Filtros ativos: ")) + summary);
-  tk::setAccessibleDescription(*_filters, _filterSubtitle->get_text());
-
-  const bool statesLoading = states.status() == LoadStatus::loading;
-  _loadStatesButton->set_sensitive(!busy && !statesLoading);
-  _statesProgress->setRunning(statesLoading);
-  _statesMessage->setMessage(states.status() == LoadStatus::failure ? tr(states.message()) : std::string());
-  rebuildStateList();
-
-  const auto dateText = [](const char* prefix, const std::optional<std::string>& value) {
-    return tr(N_("Data do estado — ")) + tr(prefix) + ": " +
-           (value ? filterDateForDisplay(*value) : tr(N_("Não definida")));
-  };
-  _fromLabel->set_text(dateText(N_("de"), state.pendingDateFrom()));
-  _toLabel->set_text(dateText(N_("até"), state.pendingDateTo()));
-  tk::setIconControlText(*_clearFrom, tr(N_("Limpar data inicial")));
-  tk::setIconControlText(*_clearTo, tr(N_("Limpar data final")));
-  for (Gtk::Button* button : {_fromButton, _toButton, _clearFrom, _clearTo, _applyButton, _clearButton})
-    button->set_sensitive(!busy);
-  _filterError->setMessage(state.filterError() ? tr(*state.filterError()) : std::string());
-}
-
-void GuideListPage::rebuildStateList() {
-  const GuideListController& state = *_controller;
-  const StatesCatalogController& states = *state.statesController();
-  tk::DropDown& list = _stateField->dropDown();
-  const StateListKey key{static_cast<int>(states.status()), states.states().size(),
-                         SettingsController::instance().languageCode()};
-  std::string selected = kAllStates;
-  for (const RecyclingState& recyclingState : states.states())
-    if (state.pendingStateCode() == recyclingState.code()) selected = recyclingState.code();
-  if (_stateListKey != key) {
-    // New items only when the catalogue or the language changed: the list
-    // (and the focus on it) stays the same widget whatever is chosen.
-    _stateListKey = key;
-    _stateField->setLabel(tr(N_("Estado")));
-    std::vector<tk::DropDownItem> items{{kAllStates, tr(N_("Todos os estados")), true}};
-    for (const RecyclingState& recyclingState : states.states())
-      items.push_back({recyclingState.code(), recyclingState.code() + " — " + recyclingState.description(), true});
-    list.setItems(items, selected);
-  } else if (list.selectedKey() != selected) {
-    list.setSelectedKey(selected);
-  }
-  _stateField->set_sensitive(!state.busy());
 }
 
 void GuideListPage::rebuildCards() {
@@ -386,26 +209,6 @@ void GuideListPage::rebuildCards() {
     }
   }
   for (const auto& card : _cardButtons) card->set_sensitive(!_opening && !state.busy());
-}
-
-tk::Task<void> GuideListPage::pickDate(Side side) {
-  const auto watch = lifetime();
-  const auto controller = _controller;
-  const std::optional<std::string> pending =
-      side == Side::from ? controller->pendingDateFrom() : controller->pendingDateTo();
-  std::optional<tk::Date> initial;
-  if (pending) initial = tk::Date::parseIso(*pending);
-  const tk::Date first{1753, 1, 1};
-  const tk::Date last = side == Side::from ? tk::Date{9999, 12, 31} : tk::Date{9999, 12, 30};
-  Gtk::Button& anchor = side == Side::from ? *_fromButton : *_toButton;
-  const std::optional<tk::Date> chosen =
-      co_await tk::showDatePicker(anchor, first, initial ? *initial : tk::Date::today(), last);
-  if (!chosen || watch.ended() || !controller->valid()) co_return;
-  if (side == Side::from) {
-    controller->editFilters(chosen->iso(), controller->pendingStateCode(), controller->pendingDateTo());
-  } else {
-    controller->editFilters(controller->pendingDateFrom(), controller->pendingStateCode(), chosen->iso());
-  }
 }
 
 tk::Task<void> GuideListPage::openDetail(GuideSummaryPtr guide) {

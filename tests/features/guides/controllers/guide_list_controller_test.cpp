@@ -99,33 +99,33 @@ TEST_F(GuideListControllerTest, FiltersAreValidatedBeforeAnythingIsSent) {
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t sent = script->requests.size();
-    const auto appliedBefore = list->appliedDateFrom();
+    const auto appliedBefore = list->filters().appliedDateFrom();
     list->editFilters(c.from, c.state, c.to);
-    EXPECT_FALSE(list->filterError());
+    EXPECT_FALSE(list->filters().error());
     if (c.accepted) script->answers.push_back(guidePage(1, 60));
     tk::runUntilComplete(list->applyFilters());
     if (c.accepted) {
       ASSERT_EQ(script->requests.size(), sent + 1);
       EXPECT_EQ(script->requests.back(), (GuideRequest{1, c.state, c.from, c.to}));
-      EXPECT_FALSE(list->filterError());
-      EXPECT_EQ(list->appliedDateFrom(), c.from);
-      EXPECT_EQ(list->appliedDateTo(), c.to);
+      EXPECT_FALSE(list->filters().error());
+      EXPECT_EQ(list->filters().appliedDateFrom(), c.from);
+      EXPECT_EQ(list->filters().appliedDateTo(), c.to);
     } else {
       EXPECT_EQ(script->requests.size(), sent);
-      EXPECT_EQ(list->filterError(), std::optional<std::string>(kFilterMessage));
-      EXPECT_EQ(list->appliedDateFrom(), appliedBefore);
-      EXPECT_EQ(list->pendingDateFrom(), c.from);  // the panel keeps what the user chose
+      EXPECT_EQ(list->filters().error(), std::optional<std::string>(kFilterMessage));
+      EXPECT_EQ(list->filters().appliedDateFrom(), appliedBefore);
+      EXPECT_EQ(list->filters().pendingDateFrom(), c.from);  // the panel keeps what the user chose
     }
   }
 }
 
 TEST_F(GuideListControllerTest, FilterSummaryListsTheAppliedFiltersOnly) {
-  EXPECT_EQ(list->filterSummary(), "");
+  EXPECT_EQ(list->filters().summary(), "");
   list->editFilters("2024-01-01", std::nullopt, "2024-12-31");
-  EXPECT_EQ(list->filterSummary(), "");  // pending only
+  EXPECT_EQ(list->filters().summary(), "");  // pending only
   script->answers.push_back(guidePage(1, 3));
   tk::runUntilComplete(list->applyFilters());
-  EXPECT_EQ(list->filterSummary(), "De: 2024-01-01 · Até: 2024-12-31");
+  EXPECT_EQ(list->filters().summary(), "De: 2024-01-01 · Até: 2024-12-31");
 }
 
 TEST_F(GuideListControllerTest, ClearingFiltersReloadsOnlyAfterALoad) {
@@ -136,8 +136,8 @@ TEST_F(GuideListControllerTest, ClearingFiltersReloadsOnlyAfterALoad) {
   notifications = 0;
   tk::runUntilComplete(list->clearFilters());
   EXPECT_TRUE(script->requests.empty());
-  EXPECT_FALSE(list->pendingDateFrom());
-  EXPECT_FALSE(list->pendingDateTo());
+  EXPECT_FALSE(list->filters().pendingDateFrom());
+  EXPECT_FALSE(list->filters().pendingDateTo());
   EXPECT_EQ(notifications, 1);
   EXPECT_EQ(list->status(), LoadStatus::initial);
 
@@ -150,7 +150,7 @@ TEST_F(GuideListControllerTest, ClearingFiltersReloadsOnlyAfterALoad) {
   tk::runUntilComplete(list->clearFilters());
   ASSERT_EQ(script->requests.size(), 3u);
   EXPECT_EQ(script->requests.back(), (GuideRequest{1, std::nullopt, std::nullopt, std::nullopt}));
-  EXPECT_EQ(list->filterSummary(), "");
+  EXPECT_EQ(list->filters().summary(), "");
   EXPECT_EQ(list->pagination()->page(), 1);
 }
 
@@ -234,7 +234,7 @@ TEST_F(GuideListControllerTest, ACompanyOrContextChangeInFlightResetsAndTheLateA
     EXPECT_EQ(list->status(), LoadStatus::initial);
     EXPECT_FALSE(list->valid());
     EXPECT_GT(list->generation(), generation);
-    EXPECT_FALSE(list->pendingDateFrom());
+    EXPECT_FALSE(list->filters().pendingDateFrom());
     EXPECT_TRUE(list->statesController()->disposed());
     gate->open();
     script->gate.reset();
@@ -258,7 +258,7 @@ TEST_F(GuideListControllerTest, OperationsWaitWhileALoadRuns) {
   EXPECT_FALSE(list->hasPrevious());
   EXPECT_EQ(list->selectForDetail(row), nullptr);
   list->editFilters("2024-01-01", std::nullopt, std::nullopt);
-  EXPECT_FALSE(list->pendingDateFrom());
+  EXPECT_FALSE(list->filters().pendingDateFrom());
   tk::runUntilComplete(list->load(3));  // ignored: one load at a time
   EXPECT_EQ(script->requests.size(), 2u);
   gate->open();
