@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
     } else if (option == "--settle-ms" && i + 1 < argc) {
       settleMs = std::max(0, std::atoi(argv[++i]));
     } else if (option == "--also" && i + 1 < argc && std::strchr(argv[i + 1], '=')) {
-      const std::string spec = argv[++i];
-      const std::size_t equals = spec.find('=');
-      others.push_back({spec.substr(0, equals), spec.substr(equals + 1), {}});
+      const std::string labelledProgram = argv[++i];
+      const std::size_t equals = labelledProgram.find('=');
+      others.push_back({labelledProgram.substr(0, equals), labelledProgram.substr(equals + 1), {}});
     } else {
       std::fprintf(stderr, "usage: %s [--runs N] [--settle-ms M] [--also LABEL=PROGRAM]...\n", argv[0]);
       return 2;
