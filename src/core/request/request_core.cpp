@@ -15,11 +15,18 @@ RequestCore::~RequestCore() {
   if (_trace) _trace->close();
 }
 
-void RequestCore::beginRequest() {
+bool RequestCore::startRequest(bool ready) {
   if (_trace) _trace->close();
   _trace = std::make_shared<AuthDiagnostic>();
   _failure.reset();
   _refusal.reset();
+  if (ready) {
+    _status = LoadStatus::loading;
+  } else {
+    failContext(AuthDiagnosticCode::mobContextMissing);
+  }
+  notifyListeners();
+  return ready;
 }
 
 void RequestCore::fail(MobFailureKind kind, std::optional<Refusal> refusal) {

@@ -6,9 +6,7 @@
 // the controller is disposed. A controller derives from it and decides what
 // each outcome shows. GTK-free.
 //
-//   beginRequest();
-//   setLoading();
-//   notifyListeners();
+//   if (!startRequest(_sessions.hasCompanySession())) co_return;
 //   RequestOutcome outcome = co_await run(_factory, [this](CatalogRepository& repository) {
 //     return repository.fetch(MobileAction::listStates, MobCallParameters(), trace(), cancellable());
 //   });
@@ -61,9 +59,11 @@ class RequestCore : public tk::ChangeNotifier {
   virtual void dispose();
 
  protected:
-  // A new request: the previous trace closed, a fresh one, no failure. The status stays.
-  void beginRequest();
-  void setLoading() { _status = LoadStatus::loading; }
+  // A new request: the previous trace closed, a fresh one, no failure; then
+  // loading, or, when the company session or context it needs is not READY,
+  // failed as `sessionMissing` (mobContextMissing) without a request.
+  // Listeners hear either. True when the request may go ahead.
+  bool startRequest(bool ready);
   void succeed() { _status = LoadStatus::success; }
   void fail(MobFailureKind kind, std::optional<Refusal> refusal = std::nullopt);
   // Fails as `sessionMissing` with WHY recorded: no usable company access or

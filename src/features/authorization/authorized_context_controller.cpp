@@ -40,17 +40,9 @@ tk::Task<void> AuthorizedContextController::load() {
 
   _sessions.clearAuthorization();
   _selectionFailed = false;
-  beginRequest();
   _contexts.clear();
-
   const AccessContextPtr company = _sessions.selectedCompany();
-  if (!_sessions.hasCompanySession()) {
-    failContext(AuthDiagnosticCode::mobContextMissing);
-    notifyListeners();
-    co_return;
-  }
-  setLoading();
-  notifyListeners();
+  if (!startRequest(_sessions.hasCompanySession())) co_return;
 
   RequestOutcome outcome = co_await run(_clientFactory, [this](MobClient& client) {
     return client.call(MobileAction::listAuthorized, MobCallParameters(), trace(), cancellable());

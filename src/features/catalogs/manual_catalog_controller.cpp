@@ -83,18 +83,10 @@ tk::Task<void> ManualCatalogController::_request(std::int64_t page) {
   if (disposed() || status() == LoadStatus::loading) co_return;
   // Keeps the controller alive across the request even if the page lets go of it.
   const auto self = shared_from_this();
-  beginRequest();
   _dataset.reset();
   _searchError.reset();
-
   const AccessContextPtr company = _sessions.selectedCompany();
-  if (!_sessions.hasCompanySession()) {
-    failContext(AuthDiagnosticCode::mobContextMissing);
-    notifyListeners();
-    co_return;
-  }
-  setLoading();
-  notifyListeners();
+  if (!startRequest(_sessions.hasCompanySession())) co_return;
 
   MobCallParameters parameters;
   if (_catalog == ManualCatalog::ler) {

@@ -35,17 +35,9 @@ tk::Task<void> StatesCatalogController::load() {
   if (disposed() || status() == LoadStatus::loading) co_return;
   // Keeps the controller alive across the request even if its owner lets go of it.
   const auto self = shared_from_this();
-  beginRequest();
   _states.clear();
-
   const AccessContextPtr company = _sessions.selectedCompany();
-  if (!_sessions.hasCompanySession()) {
-    failContext(AuthDiagnosticCode::mobContextMissing);
-    notifyListeners();
-    co_return;
-  }
-  setLoading();
-  notifyListeners();
+  if (!startRequest(_sessions.hasCompanySession())) co_return;
 
   RequestOutcome outcome = co_await run(_repositoryFactory, [this](CatalogRepository& repository) {
     return repository.fetch(MobileAction::listStates, MobCallParameters(), trace(), cancellable());

@@ -54,16 +54,8 @@ tk::Task<void> GuideDetailController::load() {
   if (disposed() || _busy) co_return;
   const auto self = shared_from_this();
   _detail.reset();
-  beginRequest();
-
-  if (!_selection->valid()) {
-    failContext(AuthDiagnosticCode::mobContextMissing);
-    notifyListeners();
-    co_return;
-  }
-  _busy = true;
-  setLoading();
-  notifyListeners();
+  _busy = _selection->valid();
+  if (!startRequest(_busy)) co_return;
 
   const auto selection = _selection;
   RequestOutcome outcome = co_await run(_repositoryFactory, [this, &selection](GuideDetailRepository& repository) {

@@ -85,20 +85,12 @@ tk::Task<void> GuideListController::load(std::optional<std::int64_t> page) {
 
   ++_generation;
   _selection.reset();
-  beginRequest();
   _currentPage = page ? *page : _pagination ? _pagination->page() : _currentPage;
   _guides.clear();
   _pagination.reset();
-
-  if (!valid()) {
-    failContext(AuthDiagnosticCode::mobContextMissing);
-    notifyListeners();
-    co_return;
-  }
-  _requested = true;
-  _busy = true;
-  setLoading();
-  notifyListeners();
+  _busy = valid();
+  _requested = _requested || _busy;
+  if (!startRequest(_busy)) co_return;
 
   const std::uint64_t generation = _generation;
   const std::int64_t requestedPage = _currentPage;
