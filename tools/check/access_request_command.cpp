@@ -1,8 +1,12 @@
 // verdalo-check access-request: the `Access` request document the application
-// would send. The password is a secret: the printed document carries a fixed
-// mask in its place, so no output of this tool ever shows it.
+// would send. The password is a secret: it is read from stdin or a file, never
+// the command line, and the printed document carries a fixed mask in its place,
+// so no output of this tool ever shows it.
+
+#include <array>
 
 #include "check_command.h"
+#include "password_argument.h"
 #include "core/xml/xml_document.h"
 #include "features/auth/access_envelope_builder.h"
 
@@ -17,10 +21,13 @@ std::string required(const vdl::check::Arguments& arguments, const std::string& 
 }
 
 int runAccessRequest(const std::vector<std::string>& args) {
-  const vdl::check::Arguments arguments(args, {"--username", "--password", "--cellular-id"});
+  static constexpr std::array kValueOptions{"--username", "--password-file", "--cellular-id"};
+  bool passwordFromStdin = false;
+  const auto rest = vdl::check::withoutPasswordStdinFlag(args, kValueOptions, passwordFromStdin);
+  const vdl::check::Arguments arguments(rest, {"--username", "--password-file", "--cellular-id"});
   arguments.expectPositionals(0);
   const std::string username = required(arguments, "--username");
-  const std::string password = required(arguments, "--password");
+  const std::string password = vdl::check::readPassword(passwordFromStdin, arguments.option("--password-file"));
   const std::string cellularId = required(arguments, "--cellular-id");
 
   std::string request = vdl::AccessEnvelopeBuilder().build(cellularId, password, username).release();
@@ -32,5 +39,5 @@ int runAccessRequest(const std::vector<std::string>& args) {
 }  // namespace
 
 VDL_CHECK_COMMAND(accessRequest, "access-request", runAccessRequest,
-                  "access-request --username U --password P --cellular-id C",
+                  "access-request --username U (--password-stdin | --password-file FILE) --cellular-id C",
                   "The Access request document the application would send, with the password masked.");

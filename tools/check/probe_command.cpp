@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
-#include <iterator>
 #include <memory>
 
 #include "build_config.h"
 #include "check_command.h"
+#include "password_argument.h"
 #include "core/soap/mob_client.h"
 #include "core/soap/mob_exception.h"
 #include "model/text/text_rules.h"
@@ -26,7 +25,6 @@ using vdl::Json;
 using vdl::MobileAction;
 using vdl::check::UsageError;
 
-constexpr const char* kPasswordStdin = "--password-stdin";
 // Accepted but left out of the usage text: tests point the probe at a local service.
 constexpr const char* kEndpoint = "--endpoint";
 
@@ -57,26 +55,6 @@ struct ProbeRequest {
   vdl::MobileJobParameters parameters;
   std::string endpointSetting;
 };
-
-// The file's text without the line end a text editor or `echo` leaves.
-std::string withoutLineEnd(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
-}
-
-std::string readPassword(bool fromStdin, const std::optional<std::string>& file) {
-  if (fromStdin == file.has_value()) throw UsageError("give exactly one of --password-stdin and --password-file");
-  std::string password;
-  if (fromStdin) {
-    password.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    password = vdl::check::readFileBytes(*file);
-  }
-  password = withoutLineEnd(std::move(password));
-  if (password.empty()) throw UsageError("the password is empty");
-  return password;
-}
 
 MobileAction actionArgument(const std::string& name) {
   try {
@@ -112,24 +90,8 @@ void checkApplicable(const vdl::check::Arguments& arguments, MobileAction action
 
 ProbeRequest parseRequest(const std::vector<std::string>& args) {
   static constexpr std::array kValueOptions{VDL_PROBE_VALUE_OPTIONS};
-  // --password-stdin is the one flag; every other option takes a value.
   bool passwordFromStdin = false;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == kPasswordStdin) {
-      if (passwordFromStdin) throw UsageError(std::string("option ") + kPasswordStdin + " given twice");
-      passwordFromStdin = true;
-      continue;
-    }
-    if (args[i] == "--password" || args[i].starts_with("--password=")) {
-      throw UsageError("the password is never taken from the command line; use --password-stdin or --password-file");
-    }
-    rest.push_back(args[i]);
-    const bool takesValue = std::any_of(kValueOptions.begin(), kValueOptions.end(),
-                                        [&](const char* name) { return args[i] == name; });
-    if (takesValue && i + 1 < args.size()) rest.push_back(args[++i]);
-  }
-
+  const auto rest = vdl::check::withoutPasswordStdinFlag(args, kValueOptions, passwordFromStdin);
   const vdl::check::Arguments arguments(rest, {VDL_PROBE_VALUE_OPTIONS});
   ProbeRequest request;
   request.action = actionArgument(arguments.positional(0, "ACTION_WIRE_NAME"));
@@ -150,7 +112,7 @@ ProbeRequest parseRequest(const std::vector<std::string>& args) {
   request.parameters.guideId = arguments.integerOption("--guide-id");
   request.endpointSetting = arguments.option(kEndpoint).value_or(std::string(vdl::build::kApiUrl));
   // Read last, so a usage error never consumes the password.
-  request.password = readPassword(passwordFromStdin, arguments.option("--password-file"));
+  request.password = vdl::check::readPassword(passwordFromStdin, arguments.option("--password-file"));
   return request;
 }
 

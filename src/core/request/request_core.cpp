@@ -7,7 +7,7 @@ namespace vdl {
 std::optional<Refusal> refusalOf(std::string_view resultCode) {
   if (isSessionRejectionCode(resultCode)) return Refusal::session;
   if (isContextRejectionCode(resultCode)) return Refusal::context;
-  if (resultCode == "GUIDE_NOT_FOUND") return Refusal::guideNotFound;
+  if (resultCode == kGuideNotFoundCode) return Refusal::guideNotFound;
   return std::nullopt;
 }
 

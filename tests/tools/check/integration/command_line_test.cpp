@@ -4,6 +4,7 @@
 // failing the run.
 
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,10 @@ TEST(VerdaloCheckCommandLineTest, UsageErrorsExitWithTwoAndSayWhy) {
       {{"comid", "--colour=red"}, "unknown option --colour\nUsage: verdalo-check comid [--count N]"},
       {{"comid", "--count=1", "--count", "2"}, "option --count given twice"},
       {{"comid", "--count"}, "option --count needs a value"},
+      {{"access-request", "--username", "u", "--password", "p", "--cellular-id", "c"},
+       "the password is never taken from the command line"},
+      {{"access-request", "--username", "u", "--cellular-id", "c"},
+       "give exactly one of --password-stdin and --password-file"},
   };
   for (const auto& c : cases) {
     const CheckRun run = check(c.args);
@@ -116,6 +121,17 @@ TEST(VerdaloCheckCommandLineTest, UsageErrorsExitWithTwoAndSayWhy) {
     EXPECT_TRUE(contains(run.err, c.expected)) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The password comes from a file (or stdin) and never reaches the output.
+TEST(VerdaloCheckCommandLineTest, AccessRequestReadsThePasswordFromAFileAndMasksIt) {
+  const std::string file = testing::TempDir() + "vdl-check-password";
+  ASSERT_TRUE(g_file_set_contents(file.c_str(), "s3cr3t-<pw>\n", -1, nullptr));
+  const CheckRun run = check({"access-request", "--username", "ana", "--password-file", file, "--cellular-id", "c1"});
+  g_remove(file.c_str());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "<Password>********</Password>")) << run.out;
+  EXPECT_FALSE(contains(run.out, "s3cr3t")) << run.out;
 }
 
 // After "--" a text that looks like an option is the command's argument.
