@@ -24,12 +24,6 @@ Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconNa
   return button;
 }
 
-Gtk::Button& catalogTextButton(const std::string& key, const std::string& source) {
-  Gtk::Button& button = textButton(key, source, tk::css::kTextButton);
-  button.set_halign(Gtk::ALIGN_START);
-  return button;
-}
-
 Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources) {
   // Badges sit side by side at their natural width, aligned to the start.
   auto* badges = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the catalog screens: the main button with its icon and
-// label, a text button and one item panel (a row of
+// label and one item panel (a row of
 // badges over the description).
 
 #include <cstdint>
@@ -20,8 +20,6 @@ class LocalizedText;
 
 // A tonal button with an icon and a label; the label is returned for updates.
 Gtk::Button& catalogMainButton(const std::string& key, const std::string& iconName, LocalizedText*& label);
-// A flat text button whose label is the source text.
-Gtk::Button& catalogTextButton(const std::string& key, const std::string& source);
 // The badges (source texts, translated) side by side.
 Gtk::Widget& badgeRow(const std::vector<std::string>& badgeSources);
 // The description of a record (service data, shown as it came) as a card title.

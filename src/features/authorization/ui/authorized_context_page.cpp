@@ -19,11 +19,10 @@
 #include "shared/widgets/translate.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
-#include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"
-#include "shared/widgets/progress_spinner.h"
+#include "shared/widgets/request_status_view.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/listenable_binding.h"
 #include "toolkit/ui/navigator.h"
@@ -108,8 +107,14 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   _loadLabel->show();
   column->pack_start(*_loadButton, Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<ProgressSpinner>("authorized_progress", N_("A carregar contextos autorizados"));
-  column->pack_start(*_spinner, Gtk::PACK_SHRINK);
+  // Loading by itself, the page has no hint to give before the first request.
+  _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
+      .key = "authorized",
+      .progressSource = N_("A carregar contextos autorizados"),
+      .onLogin = [this] { logout(); },
+      .initialSource =
+          _autoLoad ? std::nullopt : std::optional<std::string>(N_("Toque no botão para iniciar a consulta."))});
+  column->pack_start(*_status, Gtk::PACK_SHRINK);
 
   _selectionFailed = Gtk::make_managed<LocalizedText>(
       N_("Não foi possível selecionar este contexto. Carregue os contextos novamente."),
@@ -117,26 +122,6 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
   _selectionFailed->set_name("authorized_selection_failed");
   _selectionFailed->set_no_show_all(true);
   column->pack_start(*_selectionFailed, Gtk::PACK_SHRINK);
-
-  _initialHint = Gtk::make_managed<LocalizedText>(
-      N_("Toque no botão para iniciar a consulta."),
-      LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant}});
-  _initialHint->set_name("authorized_initial");
-  _initialHint->set_no_show_all(true);
-  column->pack_start(*_initialHint, Gtk::PACK_SHRINK);
-
-  _failure = Gtk::make_managed<LiveRegionLabel>();
-  _failure->set_name("authorized_message");
-  _failure->get_style_context()->add_class(tk::css::kBodyMedium);
-  _failure->get_style_context()->add_class(tk::css::kErrorText);
-  column->pack_start(*_failure, Gtk::PACK_SHRINK);
-
-  _loginButton = &textButton("authorized_login", N_("Voltar ao login"), tk::css::kTextButton);
-  _loginButton->set_halign(Gtk::ALIGN_START);
-  _loginButton->set_no_show_all(true);
-  _loginButton->get_child()->show();
-  _loginButton->signal_clicked().connect([this] { logout(); });
-  column->pack_start(*_loginButton, Gtk::PACK_SHRINK);
 
   _count = Gtk::make_managed<Gtk::Label>();
   _count->set_name("authorized_count");
@@ -204,11 +189,9 @@ void AuthorizedContextPage::update() {
 
   _loadButton->set_visible(!_autoLoad || failed);
   _loadButton->set_sensitive(state.status() != LoadStatus::loading && !state.selecting());
-  _spinner->run(busy);
+  _status->showState(requestViewOf(state.status(), busy, false),
+                     {.message = tr(state.message()), .login = state.sessionRefused()});
   _selectionFailed->set_visible(state.selectionFailed());
-  _initialHint->set_visible(state.status() == LoadStatus::initial && !_autoLoad);
-  _failure->setMessage(failed ? tr(state.message()) : std::string());
-  _loginButton->set_visible(failed && state.sessionRefused());
   rebuildCards();
 }
 

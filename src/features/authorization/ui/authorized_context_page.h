@@ -18,15 +18,12 @@
 namespace Gtk {
 class Box;
 class Button;
-class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
 
-class ProgressSpinner;
-
-class LiveRegionLabel;
 class LocalizedText;
+class RequestStatusView;
 
 class AuthorizedContextPage : public tk::Page {
  public:
@@ -50,11 +47,8 @@ class AuthorizedContextPage : public tk::Page {
 
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
-  ProgressSpinner* _spinner = nullptr;
+  RequestStatusView* _status = nullptr;
   LocalizedText* _selectionFailed = nullptr;
-  LocalizedText* _initialHint = nullptr;
-  LiveRegionLabel* _failure = nullptr;
-  Gtk::Button* _loginButton = nullptr;
   Gtk::Label* _count = nullptr;
   Gtk::Box* _cards = nullptr;
   std::vector<Gtk::Button*> _cardButtons;

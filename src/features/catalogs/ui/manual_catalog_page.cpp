@@ -14,12 +14,11 @@
 #include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
-#include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/profile_style.h"
 #include "shared/widgets/pager.h"
-#include "shared/widgets/progress_spinner.h"
+#include "shared/widgets/request_status_view.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/form.h"
@@ -90,33 +89,14 @@ ManualCatalogPage::ManualCatalogPage(std::shared_ptr<ManualCatalogController> co
   _mainButton->signal_clicked().connect([this] { runMain(); });
   column.pack_start(*_mainButton, Gtk::PACK_SHRINK);
 
-  _initialHint = &bodyText("catalog_initial", startHint(initialButtonLabel(catalog)),
-                           {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant});
-  _initialHint->set_no_show_all(true);
-  column.pack_start(*_initialHint, Gtk::PACK_SHRINK);
-
-  _spinner = Gtk::make_managed<ProgressSpinner>("catalog_progress", kLoading);
-  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
-
-  _failure = Gtk::make_managed<LiveRegionLabel>();
-  _failure->set_name("catalog_message");
-  _failure->get_style_context()->add_class(tk::css::kBodyMedium);
-  _failure->get_style_context()->add_class(tk::css::kErrorText);
-  column.pack_start(*_failure, Gtk::PACK_SHRINK);
-
-  _retryButton = &catalogTextButton("retry_catalog", N_("Tentar novamente"));
-  _retryButton->set_no_show_all(true);
-  _retryButton->get_child()->show();
-  _retryButton->signal_clicked().connect([this] { tk::spawn(_controller->search(_search->text())); });
-  column.pack_start(*_retryButton, Gtk::PACK_SHRINK);
-
-  _loginButton = &catalogTextButton("catalog_login", N_("Voltar ao login"));
-  _loginButton->set_no_show_all(true);
-  _loginButton->get_child()->show();
-  _loginButton->signal_clicked().connect([this] {
-    if (_onLogin) _onLogin(*this);
-  });
-  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
+  _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
+      .key = "catalog",
+      .progressSource = kLoading,
+      .onLogin = [this] { if (_onLogin) _onLogin(*this); },
+      // Only a search is retried from here; the other catalogs retry with their main button.
+      .onRetry = _ler ? std::function<void()>([this] { tk::spawn(_controller->search(_search->text())); }) : nullptr,
+      .initialSource = startHint(initialButtonLabel(catalog))});
+  column.pack_start(*_status, Gtk::PACK_SHRINK);
 
   buildResult(column);
 
@@ -190,9 +170,6 @@ void ManualCatalogPage::update() {
   const ManualCatalogController& state = *_controller;
   const LoadStatus status = state.status();
   const bool loading = status == LoadStatus::loading;
-  const bool failed = status == LoadStatus::failure;
-  const bool sessionMissing = failed && state.failure() == MobFailureKind::sessionMissing;
-  const bool sessionRefused = failed && state.sessionRefused();
 
   _mainLabel->setSource(mainLabel(state.catalog(), status));
   _mainButton->set_sensitive(!loading);
@@ -201,11 +178,10 @@ void ManualCatalogPage::update() {
     _clearSearch->set_sensitive(!loading);
     _search->setError(state.searchError() ? std::optional(tr(*state.searchError())) : std::nullopt);
   }
-  _initialHint->set_visible(status == LoadStatus::initial);
-  _spinner->run(loading);
-  _failure->setMessage(failed ? tr(state.message()) : std::string());
-  _retryButton->set_visible(_ler && failed && !sessionMissing);
-  _loginButton->set_visible(sessionRefused);
+  _status->showState(requestViewOf(status, loading, false),
+                     {.message = tr(state.message()),
+                      .retry = state.failure() != MobFailureKind::sessionMissing,
+                      .login = state.sessionRefused()});
   rebuildResult();
   if (_ler) {
     _pager->update(_showsResult, state.canPrevious(), state.canNext());

@@ -21,18 +21,16 @@
 namespace Gtk {
 class Box;
 class Button;
-class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
 
 class Pager;
-class ProgressSpinner;
+class RequestStatusView;
 
 namespace tk {
 class FormField;
 }
-class LiveRegionLabel;
 class LocalizedText;
 
 class ManualCatalogPage : public tk::Page {
@@ -62,11 +60,7 @@ class ManualCatalogPage : public tk::Page {
   Gtk::Button* _clearSearch = nullptr;
   Gtk::Button* _mainButton = nullptr;
   LocalizedText* _mainLabel = nullptr;
-  LocalizedText* _initialHint = nullptr;
-  ProgressSpinner* _spinner = nullptr;
-  LiveRegionLabel* _failure = nullptr;
-  Gtk::Button* _retryButton = nullptr;
-  Gtk::Button* _loginButton = nullptr;
+  RequestStatusView* _status = nullptr;
   Gtk::Box* _result = nullptr;
   Pager* _pager = nullptr;
   // Whether the result area shows an answer now (it is rebuilt for each new one).

@@ -12,12 +12,10 @@
 #include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
-#include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
-#include "shared/widgets/progress_spinner.h"
+#include "shared/widgets/request_status_view.h"
 #include "toolkit/core/theme_css.h"
-#include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
 
 namespace vdl {
@@ -64,32 +62,16 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
   _loadButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
   column.pack_start(*_loadButton, Gtk::PACK_SHRINK);
 
-  _initialHint = &bodyText("states_initial", startHint(N_("Carregar estados")),
-                           {tk::css::kBodyMedium, tk::css::kOnSurfaceVariant});
-  column.pack_start(*_initialHint, Gtk::PACK_SHRINK);
-
-  _spinner = Gtk::make_managed<ProgressSpinner>("states_progress", kLoading);
-  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
-
-  _failure = Gtk::make_managed<LiveRegionLabel>();
-  _failure->set_name("states_message");
-  _failure->get_style_context()->add_class(tk::css::kBodyMedium);
-  _failure->get_style_context()->add_class(tk::css::kErrorText);
-  column.pack_start(*_failure, Gtk::PACK_SHRINK);
-
-  _loginButton = &catalogTextButton("states_login", N_("Voltar ao login"));
-  _loginButton->set_no_show_all(true);
-  _loginButton->get_child()->show();
-  _loginButton->signal_clicked().connect([this] {
-    if (_onLogin) _onLogin(*this);
-  });
-  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
-
   _source = &bodyText("states_source", N_("Dados do ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
   column.pack_start(*_source, Gtk::PACK_SHRINK);
-  _empty = &bodyText("states_empty", N_("Não foram encontrados estados."), {tk::css::kBodyMedium});
-  tk::setAccessibleRole(*_empty, ATK_ROLE_NOTIFICATION);  // announced when it appears
-  column.pack_start(*_empty, Gtk::PACK_SHRINK);
+  // After the source line, shown only with an answer: the empty text reads below it.
+  _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
+      .key = "states",
+      .progressSource = kLoading,
+      .onLogin = [this] { if (_onLogin) _onLogin(*this); },
+      .initialSource = startHint(N_("Carregar estados")),
+      .emptySource = N_("Não foram encontrados estados.")});
+  column.pack_start(*_status, Gtk::PACK_SHRINK);
 
   _list = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   _list->set_name("states_list");
@@ -108,17 +90,13 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
 void StatesCatalogPage::update() {
   const StatesCatalogController& state = *_controller;
   const LoadStatus status = state.status();
-  const bool failed = status == LoadStatus::failure;
   const bool success = status == LoadStatus::success;
 
   _loadLabel->setSource(loadLabel(status));
   _loadButton->set_sensitive(status != LoadStatus::loading);
-  _initialHint->set_visible(status == LoadStatus::initial);
-  _spinner->run(status == LoadStatus::loading);
-  _failure->setMessage(failed ? tr(state.message()) : std::string());
-  _loginButton->set_visible(failed && state.sessionRefused());
   _source->set_visible(success);
-  _empty->set_visible(success && state.states().empty());
+  _status->showState(requestViewOf(status, status == LoadStatus::loading, state.states().empty()),
+                     {.message = tr(state.message()), .login = state.sessionRefused()});
   rebuildList();
 }
 

@@ -18,15 +18,12 @@
 namespace Gtk {
 class Box;
 class Button;
-class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
 
-class ProgressSpinner;
-
-class LiveRegionLabel;
 class LocalizedText;
+class RequestStatusView;
 
 class StatesCatalogPage : public tk::Page {
  public:
@@ -44,12 +41,8 @@ class StatesCatalogPage : public tk::Page {
 
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
-  LocalizedText* _initialHint = nullptr;
-  ProgressSpinner* _spinner = nullptr;
-  LiveRegionLabel* _failure = nullptr;
-  Gtk::Button* _loginButton = nullptr;
   LocalizedText* _source = nullptr;
-  LocalizedText* _empty = nullptr;
+  RequestStatusView* _status = nullptr;
   Gtk::Box* _list = nullptr;
   // What the list shows now; none while it shows nothing.
   std::optional<std::vector<RecyclingState>> _shown;

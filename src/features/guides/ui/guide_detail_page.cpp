@@ -21,10 +21,9 @@
 #include "features/guides/ui/guide_print.h"
 #include "features/settings/settings_controller.h"
 #include "shared/widgets/app_menu.h"
-#include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
-#include "shared/widgets/progress_spinner.h"
+#include "shared/widgets/request_status_view.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -65,36 +64,14 @@ GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controll
                         _profileLabel),
                     Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<ProgressSpinner>("guide_detail_progress", N_("A carregar detalhes da guia"));
-  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
-
-  _message = Gtk::make_managed<LiveRegionLabel>();
-  _message->set_name("guide_detail_message");
-  _message->get_style_context()->add_class(tk::css::kBodyMedium);
-  _message->get_style_context()->add_class(tk::css::kErrorText);
-  column.pack_start(*_message, Gtk::PACK_SHRINK);
-
-  _retryButton = Gtk::make_managed<Gtk::Button>();
-  _retryButton->set_name("retry_guide_detail");
-  _retryButton->set_halign(Gtk::ALIGN_START);
-  _retryButton->get_style_context()->add_class(tk::css::kTonalButton);
-  _retryButton->add(controlLabel(N_("Tentar novamente")));
-  _retryButton->set_no_show_all(true);
-  _retryButton->get_child()->show();
-  _retryButton->signal_clicked().connect([this] { tk::spawn(_controller->load()); });
-  column.pack_start(*_retryButton, Gtk::PACK_SHRINK);
-
-  _loginButton = Gtk::make_managed<Gtk::Button>();
-  _loginButton->set_name("guide_detail_login");
-  _loginButton->set_halign(Gtk::ALIGN_START);
-  _loginButton->get_style_context()->add_class(tk::css::kOutlinedButton);
-  _loginButton->add(controlLabel(N_("Voltar ao login")));
-  _loginButton->set_no_show_all(true);
-  _loginButton->get_child()->show();
-  _loginButton->signal_clicked().connect([this] {
-    if (_onLogout) _onLogout(*this);
-  });
-  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
+  _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
+      .key = "guide_detail",
+      .progressSource = N_("A carregar detalhes da guia"),
+      .onLogin = [this] { if (_onLogout) _onLogout(*this); },
+      .loginStyle = tk::css::kOutlinedButton,
+      .onRetry = [this] { tk::spawn(_controller->load()); },
+      .retryStyle = tk::css::kTonalButton});
+  column.pack_start(*_status, Gtk::PACK_SHRINK);
 
   // Print the guide shown: on the receipt printer, or through the print dialog.
   _receipt = own(std::make_shared<GuideReceiptController>());
@@ -143,13 +120,10 @@ tk::Task<void> GuideDetailPage::loadAfterFirstFrame() {
 void GuideDetailPage::update() {
   if (hasLeft()) return;
   const GuideDetailController& state = *_controller;
-  const bool failed = state.status() == LoadStatus::failure;
   _profileLabel->set_text(tr(state.selection()->profileLabel()));
-  _spinner->run(state.busy());
-  _message->setMessage(failed ? tr(state.message()) : std::string());
-  _retryButton->set_visible(failed);
-  _loginButton->set_visible(failed && state.sessionRefused());
-  _retryButton->set_sensitive(!state.busy() && !state.disposed() && state.valid());
+  _status->showState(requestViewOf(state.status(), state.busy(), false),
+                     {.message = tr(state.message()), .retry = true, .login = state.sessionRefused()});
+  _status->retryButton()->set_sensitive(!state.busy() && !state.disposed() && state.valid());
   // A button that starts a job stays inert until its result is shown.
   _printActions->set_visible(state.detail().has_value());
   _receiptButton->set_sensitive(!_receipt->busy());

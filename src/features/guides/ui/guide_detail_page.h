@@ -19,15 +19,12 @@ namespace Gtk {
 class Box;
 class Button;
 class Label;
-class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
 
-class ProgressSpinner;
-
 class GuideReceiptController;
-class LiveRegionLabel;
+class RequestStatusView;
 
 class GuideDetailPage : public tk::Page {
  public:
@@ -46,10 +43,7 @@ class GuideDetailPage : public tk::Page {
 
   std::shared_ptr<GuideDetailController> _controller;
   Gtk::Label* _profileLabel = nullptr;
-  ProgressSpinner* _spinner = nullptr;
-  LiveRegionLabel* _message = nullptr;
-  Gtk::Button* _retryButton = nullptr;
-  Gtk::Button* _loginButton = nullptr;
+  RequestStatusView* _status = nullptr;
   PageAction _onLogout;
   std::shared_ptr<GuideReceiptController> _receipt;
   Gtk::Box* _printActions = nullptr;

@@ -23,7 +23,7 @@
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/pager.h"
-#include "shared/widgets/progress_spinner.h"
+#include "shared/widgets/request_status_view.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
 #include "toolkit/ui/listenable_binding.h"
@@ -84,30 +84,16 @@ GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, Pa
                         _controller),
                     Gtk::PACK_SHRINK);
 
-  _spinner = Gtk::make_managed<ProgressSpinner>("guides_progress", N_("A carregar guias"));
-  column.pack_start(*_spinner, Gtk::PACK_SHRINK);
-
-  // Loading is announced as errors are; the page shown through its badge.
-  _status = &liveRegion("guides_status", tk::css::kOnSurfaceVariant);
+  _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
+      .key = "guides",
+      .progressSource = N_("A carregar guias"),
+      .onLogin = [this] { if (_onLogout) _onLogout(*this); },
+      .loginStyle = tk::css::kOutlinedButton,
+      .emptySource = N_("Não existem guias locais nesta página.")});
   column.pack_start(*_status, Gtk::PACK_SHRINK);
-  _message = &liveRegion("guides_message", tk::css::kErrorText);
-  column.pack_start(*_message, Gtk::PACK_SHRINK);
-
-  _loginButton = &textButton("guides_login", N_("Voltar ao login"), tk::css::kOutlinedButton);
-  _loginButton->set_halign(Gtk::ALIGN_START);
-  _loginButton->set_no_show_all(true);
-  _loginButton->get_child()->show();
-  _loginButton->signal_clicked().connect([this] {
-    if (_onLogout) _onLogout(*this);
-  });
-  column.pack_start(*_loginButton, Gtk::PACK_SHRINK);
-
-  _empty = Gtk::make_managed<LocalizedText>(N_("Não existem guias locais nesta página."),
-                                            LocalizedText::Options{.styleClasses = {tk::css::kBodyMedium}});
-  _empty->set_name("guides_empty");
-  _empty->set_no_show_all(true);
-  tk::setAccessibleRole(*_empty, ATK_ROLE_NOTIFICATION);
-  column.pack_start(*_empty, Gtk::PACK_SHRINK);
+  // Loading is announced as errors are; the page shown through its badge.
+  _loadingMessage = &liveRegion("guides_status", tk::css::kOnSurfaceVariant);
+  column.pack_start(*_loadingMessage, Gtk::PACK_SHRINK);
 
   _paginationBadge = &liveRegion("guides_pagination", tk::css::kBadge);
   _paginationBadge->get_style_context()->remove_class(tk::css::kBodyMedium);
@@ -152,11 +138,9 @@ void GuideListPage::update() {
   _profileLabel->set_text(tr(state.profileLabel()));
   _loadLabel->setSource(loadLabel(status));
   _loadButton->set_sensitive(!busy);
-  _spinner->run(busy);
-  _status->setMessage(busy ? tr(N_("A carregar guias")) : std::string());
-  _message->setMessage(status == LoadStatus::failure ? tr(state.message()) : std::string());
-  _loginButton->set_visible(status == LoadStatus::failure && state.sessionRefused());
-  _empty->set_visible(success && state.guides().empty());
+  _status->showState(requestViewOf(status, busy, state.guides().empty()),
+                     {.message = tr(state.message()), .login = state.sessionRefused()});
+  _loadingMessage->setMessage(busy ? tr(N_("A carregar guias")) : std::string());
   const auto& pagination = state.pagination();
   _paginationBadge->setMessage(success && pagination ? tr(N_("Página ")) + std::to_string(pagination->page()) +
                                                            tr(N_(" · Total: ")) +

@@ -22,13 +22,12 @@ namespace Gtk {
 class Box;
 class Button;
 class Label;
-class Spinner;
 }  // namespace Gtk
 
 namespace vdl {
 
 class Pager;
-class ProgressSpinner;
+class RequestStatusView;
 class GuideCard;
 class GuideFilterPanel;
 class LiveRegionLabel;
@@ -57,11 +56,8 @@ class GuideListPage : public tk::Page {
   GuideFilterPanel* _filters = nullptr;
   Gtk::Button* _loadButton = nullptr;
   LocalizedText* _loadLabel = nullptr;
-  ProgressSpinner* _spinner = nullptr;
-  LiveRegionLabel* _status = nullptr;
-  LiveRegionLabel* _message = nullptr;
-  Gtk::Button* _loginButton = nullptr;
-  LocalizedText* _empty = nullptr;
+  RequestStatusView* _status = nullptr;
+  LiveRegionLabel* _loadingMessage = nullptr;
   LiveRegionLabel* _paginationBadge = nullptr;
   Gtk::Box* _cards = nullptr;
   Pager* _pager = nullptr;
