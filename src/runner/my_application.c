@@ -19,44 +19,11 @@ struct _MyApplication {
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
 
-// The window's icon is the application's own, looked up by its id in the icon
-// theme: installed under hicolor, or in share/icons beside the program when it
-// runs from its build folder.
-static void use_application_icon(GtkWindow* window) {
-  g_autofree gchar* program = g_file_read_link("/proc/self/exe", NULL);
-  if (program != NULL) {
-    g_autofree gchar* folder = g_path_get_dirname(program);
-    g_autofree gchar* icons = g_build_filename(folder, "share", "icons", NULL);
-    if (g_file_test(icons, G_FILE_TEST_IS_DIR)) {
-      gtk_icon_theme_append_search_path(gtk_icon_theme_get_for_screen(gtk_window_get_screen(window)), icons);
-    }
-  }
-  gtk_window_set_icon_name(window, APPLICATION_ID);
-}
-
-static gboolean use_application_icon_when_idle(gpointer window) {
-  use_application_icon(GTK_WINDOW(window));
-  return G_SOURCE_REMOVE;
-}
-
-// After the window's first draw, once.
-static gboolean window_drawn_cb(GtkWidget* window, cairo_t* cr, gpointer data) {
-  (void)cr;
-  (void)data;
-  g_signal_handlers_disconnect_by_func(window, G_CALLBACK(window_drawn_cb), NULL);
-  g_idle_add_full(G_PRIORITY_LOW, use_application_icon_when_idle, g_object_ref(window), g_object_unref);
-  return FALSE;
-}
-
 // Shows the window once the view has drawn the application's first screen, so
-// the user never sees an empty window. The icon is for the window manager, not
-// for that screen: GTK decodes every installed size of it (up to 256 px), so
-// it is set after the window's first draw.
+// the user never sees an empty window.
 static void first_frame_cb(MyApplication* self, VdlView* view) {
   (void)self;
-  GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  g_signal_connect_after(window, "draw", G_CALLBACK(window_drawn_cb), NULL);
-  gtk_widget_show(window);
+  gtk_widget_show(gtk_widget_get_toplevel(GTK_WIDGET(view)));
 }
 
 // A header bar fits GNOME Shell and non-X11 sessions; other X11 window
@@ -74,9 +41,40 @@ static gboolean use_header_bar(GtkWindow* window) {
   return TRUE;
 }
 
+// The window's icon is the application's own, looked up by its id in the icon
+// theme: installed under hicolor, or in share/icons beside the program when it
+// runs from its build folder.
+static void use_application_icon(GtkWindow* window) {
+  g_autofree gchar* program = g_file_read_link("/proc/self/exe", NULL);
+  if (program != NULL) {
+    g_autofree gchar* folder = g_path_get_dirname(program);
+    g_autofree gchar* icons = g_build_filename(folder, "share", "icons", NULL);
+    if (g_file_test(icons, G_FILE_TEST_IS_DIR)) {
+      gtk_icon_theme_append_search_path(gtk_icon_theme_get_for_screen(gtk_window_get_screen(window)), icons);
+    }
+  }
+  // The sizes window managers show. Given the name alone, GTK would decode
+  // every installed rendition, the 128 and 256 px ones included, which cost
+  // start-up time and memory for pixels no window frame shows.
+  static const gint sizes[] = {16, 24, 32, 48, 64};
+  GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_window_get_screen(window));
+  g_autolist(GdkPixbuf) icons = NULL;
+  for (gsize i = 0; i < G_N_ELEMENTS(sizes); ++i) {
+    GdkPixbuf* icon = gtk_icon_theme_load_icon(theme, APPLICATION_ID, sizes[i], 0, NULL);
+    if (icon != NULL) icons = g_list_append(icons, icon);
+  }
+  if (icons != NULL) {
+    gtk_window_set_icon_list(window, icons);
+  } else {
+    gtk_window_set_icon_name(window, APPLICATION_ID);
+  }
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
+  use_application_icon(window);
+
   if (use_header_bar(window)) {
     GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());
     gtk_widget_show(GTK_WIDGET(header_bar));

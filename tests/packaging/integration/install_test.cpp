@@ -183,7 +183,7 @@ TEST_F(InstallTest, InstalledSandboxFindsItsData) {
 }
 
 // Started through bin/verdalo_app, the installed program shows its window once
-// the first frame is drawn, with the class the desktop entry names, and then its icon.
+// the first frame is drawn, with the class the desktop entry names and its icon.
 TEST_F(InstallTest, InstalledProgramOpensItsWindowThroughTheLink) {
   PrivateXServer xserver;
   const std::string dataDirs = share().string() + ":/usr/local/share:/usr/share";
@@ -192,13 +192,7 @@ TEST_F(InstallTest, InstalledProgramOpensItsWindowThroughTheLink) {
       runUntilWindowShown(usr() / "bin" / "verdalo_app", xserver.display(), dataDirs, [&](const std::string& window) {
         const auto wmClass = runCommand({"xprop", "-id", window, "WM_CLASS"}, display);
         EXPECT_NE(wmClass.out.find("\"com.example.verdalo_app\""), std::string::npos) << wmClass.out;
-        // The icon follows the first frame.
-        CommandResult icon;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-          icon = runCommand({"xprop", "-id", window, "-notype", "_NET_WM_ICON"}, display);
-          if (icon.out.find("Icon (") != std::string::npos) break;
-          g_usleep(100 * 1000);
-        }
+        const auto icon = runCommand({"xprop", "-id", window, "-notype", "_NET_WM_ICON"}, display);
         EXPECT_NE(icon.out.find("Icon ("), std::string::npos) << "no window icon: " << icon.out.substr(0, 200);
       });
   EXPECT_EQ(failure, "");
