@@ -27,8 +27,9 @@ int runAccessRequest(const std::vector<std::string>& args) {
   const vdl::check::Arguments arguments(rest, {"--username", "--password-file", "--cellular-id"});
   arguments.expectPositionals(0);
   const std::string username = required(arguments, "--username");
-  const std::string password = vdl::check::readPassword(passwordFromStdin, arguments.option("--password-file"));
   const std::string cellularId = required(arguments, "--cellular-id");
+  // Read last, so a usage error never consumes the password.
+  const std::string password = vdl::check::readPassword(passwordFromStdin, arguments.option("--password-file"));
 
   std::string request = vdl::AccessEnvelopeBuilder().build(cellularId, password, username).release();
   const std::string written = "<Password>" + vdl::xml::escapeText(password) + "</Password>";
