@@ -180,7 +180,10 @@ void GuideListPage::rebuildCards() {
       _cardButtons.push_back(std::move(card));
     }
     // Spare cards leave the list (kept for a longer page): hidden ones would
-    // still be children that assistive technology walks.
+    // still be children that assistive technology walks. While the next page
+    // loads they only hide: taking them out and back would build every card's
+    // window and style again in the frame that shows the page.
+    const bool nextPageLoading = !wanted && state.busy();
     for (std::size_t row = 0; row < _cardButtons.size(); ++row) {
       GuideCard& card = *_cardButtons[row];
       if (row < count) {
@@ -188,7 +191,7 @@ void GuideListPage::rebuildCards() {
         card.fill(*(*wanted)[row], static_cast<int>(row) + 1);
       } else {
         card.clear();
-        if (card.get_parent()) _cards->remove(card);
+        if (card.get_parent() && !nextPageLoading) _cards->remove(card);
       }
     }
   }
