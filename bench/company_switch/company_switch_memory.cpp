@@ -23,9 +23,6 @@
 
 #include "app/verdalo_app.h"
 #include "app_bench.h"
-#include "features/auth/auth_mode_configuration.h"
-#include "support/sandbox_process.h"
-#include "toolkit/ui/container_app_host.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/testing/gui_driver.h"
 #include "toolkit/ui/testing/run_until.h"
@@ -60,31 +57,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  char config[] = "/tmp/vdl-switch-bench-XXXXXX";
-  if (mkdtemp(config) == nullptr) fail("no temporary folder");
-  setenv("XDG_CONFIG_HOME", config, 1);
-  setenv("GDK_GL", "disable", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(nullptr, nullptr)) fail("no display");
-  Gtk::Main::init_gtkmm_internals();
-
-  vdl::test::SandboxProcess sandbox;
-  Gtk::Window window;
-  window.set_default_size(1024, 720);
-  auto host = std::make_unique<vdl::tk::ContainerAppHost>(window, std::vector<std::string>{});
-  host->runApp(std::make_unique<vdl::VerdaloApp>(
-      *host, vdl::AuthModeConfiguration::resolve(sandbox.url("/service.asmx"), vdl::test::kCaFile)));
-  window.show();
-  auto& app = dynamic_cast<vdl::VerdaloApp&>(*host->root());
-  if (!driver::waitForWidget("login_submit", 20s)) fail("no login");
-
-  driver::enterText("login_username", kUser);
-  driver::enterText("login_password", kPassword);
-  driver::click("login_submit");
-  waitForRoute(app, "/companies");
-  if (!driver::waitForWidget(std::string("company_") + kFirstCompany, 20s)) fail("no company choice");
-  driver::click(std::string("company_") + kFirstCompany);
-  waitForRoute(app, "/authorization/contexts");
+  vdl::bench::startToolkit("switch-bench");
+  vdl::bench::SandboxApp session;
+  session.signInTo(kUser, kPassword, kFirstCompany);
+  vdl::VerdaloApp& app = session.app();
 
   std::printf("switches  rss_mib\n");
   std::printf("%8d  %7.2f\n", 0, residentMiB());
@@ -110,8 +86,6 @@ int main(int argc, char** argv) {
     std::printf("growth after the first 20: %.2f MiB over %d switches (%.1f KiB per switch)\n", last - afterWarmUp,
                 switches - 20, (last - afterWarmUp) * 1024.0 / (switches - 20));
   }
-  host->detach();
-  window.hide();
   driver::runPending();
   return 0;
 }

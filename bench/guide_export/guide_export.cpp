@@ -30,11 +30,9 @@
 #include "app_bench.h"
 #include "bare_guide_request.h"
 #include "features/auth/access_configuration.h"
-#include "features/auth/auth_mode_configuration.h"
 #include "features/guides/export/guide_list_exporter.h"
 #include "features/guides/receipt/guide_receipt.h"
 #include "support/sandbox_process.h"
-#include "toolkit/ui/container_app_host.h"
 #include "toolkit/ui/testing/gui_driver.h"
 #include "toolkit/ui/testing/run_until.h"
 
@@ -123,34 +121,12 @@ int main(int argc, char** argv) {
   }
   receiptFigures();
 
-  char config[] = "/tmp/vdl-export-bench-XXXXXX";
-  if (mkdtemp(config) == nullptr) fail("no temporary folder");
-  setenv("XDG_CONFIG_HOME", config, 1);
-  setenv("GDK_GL", "disable", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(nullptr, nullptr)) fail("no display");
-  Gtk::Main::init_gtkmm_internals();
-
-  vdl::test::SandboxProcess sandbox;
-  const std::string endpoint = sandbox.url("/service.asmx");
-  Gtk::Window window;
-  window.set_default_size(1024, 720);
-  auto host = std::make_unique<vdl::tk::ContainerAppHost>(window, std::vector<std::string>{});
-  host->runApp(std::make_unique<vdl::VerdaloApp>(
-      *host, vdl::AuthModeConfiguration::resolve(endpoint, vdl::test::kCaFile)));
-  window.show();
-  auto& app = dynamic_cast<vdl::VerdaloApp&>(*host->root());
-  if (!driver::waitForWidget("login_submit", 20s)) fail("no login");
-  driver::enterText("login_username", kUser);
-  driver::enterText("login_password", kPassword);
-  driver::click("login_submit");
-  waitForRoute(app, "/companies");
-  if (!driver::waitForWidget(std::string("company_") + kCompany, 20s)) fail("no company choice");
-  driver::click(std::string("company_") + kCompany);
-  waitForRoute(app, "/authorization/contexts");
-  if (!driver::runUntil([] { return driver::isShown("select_authorized_1"); }, 20s)) fail("no contexts");
-  driver::click("select_authorized_1");
-  waitForRoute(app, "/transporter/manager");
+  const std::string config = vdl::bench::startToolkit("export-bench");
+  vdl::bench::SandboxApp session;
+  session.signInTo(kUser, kPassword, kCompany);
+  session.chooseFirstContext("/transporter/manager");
+  vdl::VerdaloApp& app = session.app();
+  const std::string& endpoint = session.endpoint();
 
   // The exporter the list page makes, over the context just chosen.
   vdl::MemorySessionStore& store = *app.sessions();
@@ -162,7 +138,7 @@ int main(int argc, char** argv) {
       store, []() -> std::unique_ptr<vdl::CatalogRepository> { throw std::runtime_error("not used"); });
   auto list = std::make_shared<vdl::GuideListController>(factory, store, std::move(states));
   auto exporter = std::make_shared<vdl::GuideListExporter>(factory, list);
-  const std::string target = std::string(config) + "/guias.csv";
+  const std::string target = config + "/guias.csv";
 
   // Each round times an export and then the bare loads of the same pages, so
   // that other load on the machine weighs on both sides alike.
@@ -199,7 +175,6 @@ int main(int argc, char** argv) {
 
   exporter->dispose();
   list->dispose();
-  host->detach();
   std::filesystem::remove_all(config);
   return 0;
 }

@@ -41,10 +41,8 @@
 #include "app/verdalo_app.h"
 #include "app_bench.h"
 #include "bare_guide_request.h"
-#include "features/auth/auth_mode_configuration.h"
 #include "support/sandbox_process.h"
 #include "toolkit/core/gobject_ptr.h"
-#include "toolkit/ui/container_app_host.h"
 #include "toolkit/ui/navigator.h"
 #include "toolkit/ui/testing/gui_driver.h"
 #include "toolkit/ui/testing/run_until.h"
@@ -392,35 +390,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  char config[] = "/tmp/vdl-guide-bench-XXXXXX";
-  if (mkdtemp(config) == nullptr) fail("no temporary folder");
-  setenv("XDG_CONFIG_HOME", config, 1);
-  setenv("GDK_GL", "disable", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  if (!gtk_init_check(nullptr, nullptr)) fail("no display");
-  Gtk::Main::init_gtkmm_internals();
-
-  vdl::test::SandboxProcess sandbox;
-  const std::string endpoint = sandbox.url("/service.asmx");
-  Gtk::Window window;
-  window.set_default_size(1024, 720);
-  auto host = std::make_unique<vdl::tk::ContainerAppHost>(window, std::vector<std::string>{});
-  host->runApp(std::make_unique<vdl::VerdaloApp>(
-      *host, vdl::AuthModeConfiguration::resolve(endpoint, vdl::test::kCaFile)));
-  window.show();
-  auto& app = dynamic_cast<vdl::VerdaloApp&>(*host->root());
-  if (!driver::waitForWidget("login_submit", 20s)) fail("no login");
-
-  driver::enterText("login_username", kUser);
-  driver::enterText("login_password", kPassword);
-  driver::click("login_submit");
-  waitForRoute(app, "/companies");
-  if (!driver::waitForWidget(std::string("company_") + kCompany, 20s)) fail("no company choice");
-  driver::click(std::string("company_") + kCompany);
-  waitForRoute(app, "/authorization/contexts");
-  if (!driver::runUntil([] { return driver::isShown("select_authorized_1"); }, 20s)) fail("no contexts");
-  driver::click("select_authorized_1");
-  waitForRoute(app, "/transporter/manager");
+  vdl::bench::startToolkit("guide-bench");
+  vdl::bench::SandboxApp session;
+  session.signInTo(kUser, kPassword, kCompany);
+  session.chooseFirstContext("/transporter/manager");
+  vdl::VerdaloApp& app = session.app();
+  Gtk::Window& window = session.window();
+  const std::string& endpoint = session.endpoint();
   if (!driver::waitForWidget("my_guides", 20s)) fail("no home");
   driver::click("my_guides");
   waitForRoute(app, "/transporter/manager/guides");
@@ -458,8 +434,6 @@ int main(int argc, char** argv) {
     std::printf("    growth after the first 50: %.2f MiB over %d loads (target under 2 MiB)\n", last - afterWarmUp,
                 loads - 50);
   }
-  host->detach();
-  window.hide();
   driver::runPending();
   return 0;
 }
