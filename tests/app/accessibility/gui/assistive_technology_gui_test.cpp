@@ -78,16 +78,16 @@ void collectUnnamed(GtkWidget* widget, std::vector<std::string>& unnamed) {
 // order assistive technology reads its children.
 std::vector<std::string> accessibleTexts(Gtk::Widget& root) {
   std::vector<std::string> texts;
-  std::vector<AtkObject*> pending{gtk_widget_get_accessible(root.gobj())};
-  g_object_ref(pending.back());
+  std::vector<tk::GObjectPtr<AtkObject>> pending;
+  pending.push_back(tk::GObjectPtr<AtkObject>::retain(gtk_widget_get_accessible(root.gobj())));
   while (!pending.empty()) {
-    AtkObject* node = pending.back();
+    const tk::GObjectPtr<AtkObject> node = std::move(pending.back());
     pending.pop_back();
-    if (const char* name = atk_object_get_name(node); name && *name) texts.emplace_back(name);
-    for (int index = atk_object_get_n_accessible_children(node) - 1; index >= 0; --index) {
-      if (AtkObject* child = atk_object_ref_accessible_child(node, index)) pending.push_back(child);
+    if (const char* name = atk_object_get_name(node.get()); name && *name) texts.emplace_back(name);
+    for (int index = atk_object_get_n_accessible_children(node.get()) - 1; index >= 0; --index) {
+      auto child = tk::GObjectPtr<AtkObject>::adopt(atk_object_ref_accessible_child(node.get(), index));
+      if (child) pending.push_back(std::move(child));
     }
-    g_object_unref(node);
   }
   return texts;
 }
