@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "build_config.h"
 #include "features/auth/access_configuration.h"
 #include "features/auth/access_protocol_exception.h"
 #include "features/auth/endpoint_uri.h"
+#include "toolkit/core/gobject_ptr.h"
 
 namespace vdl {
 namespace {
@@ -97,16 +97,29 @@ TEST(AccessConfigurationTest, ExtraTrustAnchorMustBeALoadableAbsolutePemFile) {
     const AccessConfiguration configuration(endpoint, "");
     EXPECT_EQ(configuration.extraCaFile(), std::nullopt);  // the system store alone
   }
-  char notPem[] = "/tmp/vdl-ca-XXXXXX";
-  const int fd = mkstemp(notPem);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "not a certificate\n", 18), 18);
-  close(fd);
-  for (const std::string& path : {std::string(VDL_BINARY_ROOT "/certs/missing.pem"), std::string(notPem),
-                                  std::string("certs/ca.pem")}) {
+  // Files that are not one: plain text, a PEM block around something else, a
+  // certificate cut short.
+  std::string real;
+  {
+    tk::GCharPtr text;
+    ASSERT_TRUE(g_file_get_contents(ca.c_str(), text.out(), nullptr, nullptr));
+    real = text.get();
+  }
+  const std::size_t middle = real.find('\n', real.size() / 2);
+  const std::vector<std::string> broken{
+      "not a certificate\n",
+      "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n",
+      real.substr(0, middle + 1) + "-----END CERTIFICATE-----\n",
+  };
+  std::vector<std::string> paths{VDL_BINARY_ROOT "/certs/missing.pem", "certs/ca.pem"};
+  for (const std::string& text : broken) {
+    paths.push_back(testing::TempDir() + "vdl-ca-" + std::to_string(paths.size()) + ".pem");
+    ASSERT_TRUE(g_file_set_contents(paths.back().c_str(), text.c_str(), -1, nullptr));
+  }
+  for (const std::string& path : paths) {
     EXPECT_EQ(refusal(endpoint, path), AuthFailureKind::configurationInvalid) << path;
   }
-  std::remove(notPem);
+  for (std::size_t i = 2; i < paths.size(); ++i) std::remove(paths[i].c_str());
 }
 
 TEST(EndpointUriTest, NormalFormOfTheParts) {

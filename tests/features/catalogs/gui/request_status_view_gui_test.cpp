@@ -65,17 +65,23 @@ void expectShown(RequestStatusView& view, const std::vector<Case>& cases) {
 
 TEST_F(RequestStatusViewTest, ShowsOneStateAtATime) {
   RequestStatusView& view = place(fullOptions());
-  expectShown(view, {
-                        {RequestView::none, {}, {}},
-                        {RequestView::initial, {}, {"demo_initial"}},
-                        {RequestView::loading, {}, {"demo_progress"}},
-                        {RequestView::failure, {"Falhou.", true, true}, {"demo_message", "retry_demo", "demo_login"}},
-                        {RequestView::failure, {"Falhou.", false, true}, {"demo_message", "demo_login"}},
-                        {RequestView::failure, {"Falhou.", true, false}, {"demo_message", "retry_demo"}},
-                        {RequestView::empty, {}, {"demo_empty"}},
-                        {RequestView::loading, {"ignored", true, true}, {"demo_progress"}},
-                        {RequestView::none, {}, {}},
-                    });
+  const RequestStatusView::Failure none;
+  const RequestStatusView::Failure both{"Falhou.", true, true};
+  const RequestStatusView::Failure loginOnly{"Falhou.", false, true};
+  const RequestStatusView::Failure retryOnly{"Falhou.", true, false};
+  const RequestStatusView::Failure ignored{"ignored", true, true};
+  const std::vector<Case> cases{
+      {RequestView::none, none, {}},
+      {RequestView::initial, none, {"demo_initial"}},
+      {RequestView::loading, none, {"demo_progress"}},
+      {RequestView::failure, both, {"demo_message", "retry_demo", "demo_login"}},
+      {RequestView::failure, loginOnly, {"demo_message", "demo_login"}},
+      {RequestView::failure, retryOnly, {"demo_message", "retry_demo"}},
+      {RequestView::empty, none, {"demo_empty"}},
+      {RequestView::loading, ignored, {"demo_progress"}},
+      {RequestView::none, none, {}},
+  };
+  expectShown(view, cases);
   view.showState(RequestView::loading);
   EXPECT_TRUE(dynamic_cast<Gtk::Spinner&>(requireWidget("demo_progress")).property_active().get_value());
   view.showState(RequestView::none);
@@ -86,12 +92,15 @@ TEST_F(RequestStatusViewTest, ShowsOneStateAtATime) {
 TEST_F(RequestStatusViewTest, APageWithoutHintEmptyTextOrRetryShowsNothingForThem) {
   RequestStatusView& view = place({.key = "demo", .progressSource = "A carregar", .onLogin = [] {}});
   EXPECT_EQ(findWidget("retry_demo"), nullptr);
-  expectShown(view, {
-                        {RequestView::initial, {}, {}},
-                        {RequestView::empty, {}, {}},
-                        {RequestView::failure, {"Falhou.", true, true}, {"demo_message", "demo_login"}},
-                        {RequestView::initial, {}, {}},
-                    });
+  const RequestStatusView::Failure none;
+  const RequestStatusView::Failure both{"Falhou.", true, true};
+  const std::vector<Case> cases{
+      {RequestView::initial, none, {}},
+      {RequestView::empty, none, {}},
+      {RequestView::failure, both, {"demo_message", "demo_login"}},
+      {RequestView::initial, none, {}},
+  };
+  expectShown(view, cases);
 }
 
 TEST_F(RequestStatusViewTest, TheFailureIsOnScreenWhenItsMessageArrivesAndItsButtonsAct) {
