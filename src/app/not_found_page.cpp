@@ -4,6 +4,7 @@
 #include <gtkmm/button.h>
 
 #include "core/navigation/route_names.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/navigator.h"
@@ -13,10 +14,7 @@ namespace vdl {
 
 NotFoundPage::NotFoundPage() {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  auto* title = Gtk::make_managed<LocalizedText>(
-      N_("Página não encontrada"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false});
-  title->set_name("not_found_title");
-  scaffold->appBar().setTitleWidget(*title);
+  setPageTitle(scaffold->appBar(), N_("Página não encontrada"), /*menu=*/false).set_name("not_found_title");
 
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 24);
   column->set_halign(Gtk::ALIGN_CENTER);

@@ -20,20 +20,13 @@ constexpr std::array<AppLanguage, 11> kLanguages{{
     {"nl", "Nederlands", {"nl", std::nullopt}},
 }};
 
-std::string joinLocale(const AppLocale& locale, char separator) {
-  std::string result(locale.languageCode);
-  if (locale.countryCode) {
-    result += separator;
-    result += *locale.countryCode;
-  }
-  return result;
-}
-
 }  // namespace
 
-std::string AppLocale::toLanguageTag() const { return joinLocale(*this, '-'); }
-
-std::string AppLocale::toPosixName() const { return joinLocale(*this, '_'); }
+std::string AppLocale::toLanguageTag() const {
+  std::string tag(languageCode);
+  if (countryCode) tag.append("-").append(*countryCode);
+  return tag;
+}
 
 std::span<const AppLanguage> AppLanguage::all() { return kLanguages; }
 

@@ -21,8 +21,6 @@ struct AppLocale {
 
   // "pt-PT", "gl" (BCP 47 form).
   std::string toLanguageTag() const;
-  // "pt_PT", "gl" (the POSIX / ICU form).
-  std::string toPosixName() const;
 
   friend bool operator==(const AppLocale&, const AppLocale&) = default;
 };

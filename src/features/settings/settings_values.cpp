@@ -63,10 +63,6 @@ std::string encodeStoredSettings(const SettingsValues& settings) {
   return toStoredJson(settings).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-SettingsValues decodeStoredSettings(std::string_view text) {
-  return tryDecodeStoredSettings(text).value_or(SettingsValues{});
-}
-
 std::optional<SettingsValues> tryDecodeStoredSettings(std::string_view text) {
   if (!jsonNestingWithin(text)) return std::nullopt;
   const auto json = nlohmann::json::parse(text, nullptr, false);

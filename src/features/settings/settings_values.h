@@ -48,7 +48,5 @@ std::string encodeStoredSettings(const SettingsValues& settings);
 // ...). A text that is not a JSON object (or is nested deeper than any text we
 // write) gives nothing.
 std::optional<SettingsValues> tryDecodeStoredSettings(std::string_view text);
-// As tryDecodeStoredSettings, with every default for an unusable text.
-SettingsValues decodeStoredSettings(std::string_view text);
 
 }  // namespace vdl

@@ -19,17 +19,8 @@ struct AppSessionScope {
   std::shared_ptr<MemorySessionStore> sessions;
   std::shared_ptr<const ValidateCompany> validateCompany;
 
-  // Dependants hear of a new scope only when it holds another store or operation.
-  bool updateShouldNotify(const AppSessionScope& old) const {
-    return sessions != old.sessions || validateCompany != old.validateCompany;
-  }
-
   // The nearest scope around `at`, or nothing.
   static const AppSessionScope* maybeOf(Gtk::Widget& at) { return tk::InheritedScope<AppSessionScope>::maybeOf(at); }
-  // As maybeOf, and calls `onChange` whenever the scope around `dependant` changes.
-  static const AppSessionScope* maybeOf(Gtk::Widget& dependant, std::function<void(const AppSessionScope*)> onChange) {
-    return tk::InheritedScope<AppSessionScope>::depend(dependant, std::move(onChange));
-  }
   static void provide(Gtk::Widget& host, AppSessionScope scope) {
     tk::InheritedScope<AppSessionScope>::provide(host, std::move(scope));
   }

@@ -5,12 +5,22 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/localized_text.h"
 #include "toolkit/core/theme_css.h"
+#include "toolkit/ui/app_bar.h"
 #include "toolkit/ui/data_text.h"
 
 namespace vdl {
+
+LocalizedText& setPageTitle(tk::AppBar& bar, std::string source, bool menu) {
+  auto* title = Gtk::make_managed<LocalizedText>(
+      std::move(source), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false});
+  bar.setTitleWidget(*title);
+  if (menu) bar.addAction(*Gtk::make_managed<AppMenuButton>());
+  return *title;
+}
 
 Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap) {
   auto* label = Gtk::make_managed<Gtk::Label>();

@@ -12,8 +12,15 @@ class Widget;
 }  // namespace Gtk
 
 namespace vdl {
+namespace tk {
+class AppBar;
+}
 
 class LiveRegionLabel;
+class LocalizedText;
+
+// Puts the translated `source` in `bar` as the page's title and, with `menu`, the application menu beside it.
+LocalizedText& setPageTitle(tk::AppBar& bar, std::string source, bool menu = true);
 
 // A left-aligned label with the given style classes, wrapped as data text unless `wrap` is false.
 Gtk::Label& plainLabel(std::vector<std::string> classes, bool wrap = true);

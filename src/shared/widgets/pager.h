@@ -34,9 +34,6 @@ class Pager : public Gtk::Box {
   // Nothing moves when the user went elsewhere meanwhile or the load failed.
   void settleFocus(bool success, const std::function<Gtk::Widget*()>& firstItem);
 
-  Gtk::Button& previousButton() { return *_previous; }
-  Gtk::Button& nextButton() { return *_next; }
-
  private:
   Gtk::Button* _previous = nullptr;
   Gtk::Button* _next = nullptr;

@@ -56,6 +56,11 @@ RequestView requestViewOf(LoadStatus status, bool busy, bool empty) {
   return RequestView::none;
 }
 
+const char* loadButtonSource(LoadStatus status, const char* load, const char* refresh) {
+  if (status == LoadStatus::failure) return N_("Tentar novamente");
+  return status == LoadStatus::success ? refresh : load;
+}
+
 RequestStatusView::RequestStatusView(Options options) {
   const std::string& key = options.key;
   // Its height is the shown state's; a page's show_all leaves it to showState.

@@ -35,6 +35,10 @@ enum class RequestView { none, initial, loading, failure, empty };
 // STATUS came to (EMPTY: a success with nothing to list).
 RequestView requestViewOf(LoadStatus status, bool busy, bool empty);
 
+// The source text of a page's load button: LOAD before the first answer,
+// REFRESH after one, "Tentar novamente" after a failure.
+const char* loadButtonSource(LoadStatus status, const char* load, const char* refresh);
+
 class RequestStatusView : public Gtk::Stack {
  public:
   struct Options {

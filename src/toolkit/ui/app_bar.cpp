@@ -20,7 +20,6 @@ struct AppBar::State {
   Gtk::Label title;
   Gtk::Widget* titleWidget = nullptr;  // title or the caller's replacement
   Gtk::Box actions{Gtk::ORIENTATION_HORIZONTAL, 4};
-  bool implyLeading = true;
   ListenerSubscription navigatorSubscription;
   Navigator* navigator = nullptr;
   ScopedConnection hierarchy;
@@ -79,7 +78,7 @@ AppBar::~AppBar() { _state->hierarchy.disconnect(); }
 
 void AppBar::updateBack() {
   const Route* route = Route::of(*this);
-  const bool show = _state->implyLeading && route && route->isActive() && !route->isFirst();
+  const bool show = route && route->isActive() && !route->isFirst();
   _state->back.set_visible(show);
 }
 
@@ -106,11 +105,6 @@ void AppBar::setTitleWidget(Gtk::Widget& widget) {
 void AppBar::addAction(Gtk::Widget& widget) {
   _state->actions.pack_start(widget, Gtk::PACK_SHRINK);
   widget.show();
-}
-
-void AppBar::setAutomaticallyImplyLeading(bool imply) {
-  _state->implyLeading = imply;
-  updateBack();
 }
 
 Gtk::Button& AppBar::backButton() { return _state->back; }

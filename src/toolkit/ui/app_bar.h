@@ -36,8 +36,6 @@ class AppBar : public Gtk::Box {
   void setTitleWidget(Gtk::Widget& widget);
   // Adds a widget to the right end, after those added before; the bar manages it.
   void addAction(Gtk::Widget& widget);
-  // Whether to offer the back button when the route can go back (default true).
-  void setAutomaticallyImplyLeading(bool imply);
 
   Gtk::Button& backButton();
 

@@ -206,10 +206,4 @@ bool Form::validate() {
   return firstInvalid == nullptr;
 }
 
-void Form::clearErrors() {
-  for (const auto& entry : _fields) {
-    if (entry->field) entry->field->setError(std::nullopt);
-  }
-}
-
 }  // namespace vdl::tk

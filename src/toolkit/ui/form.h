@@ -101,8 +101,6 @@ class Form {
   // Validates every field (all messages shown at once); focuses the first invalid
   // one. True when all are valid. Hidden fields count too (their texts are used).
   bool validate();
-  // Removes every field's message.
-  void clearErrors();
 
  private:
   static void* onFieldDestroyed(void* data);

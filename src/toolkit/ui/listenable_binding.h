@@ -3,8 +3,6 @@
 // widgets once and update them from controller state. GTK-free header.
 //
 //   vdl::tk::listenWhileAlive(*this, *_controller, [this] { updateFromState(); });
-//
-// ListenableBuilder (listenable_builder.h) rebuilds a whole part instead.
 
 #include <functional>
 #include <vector>

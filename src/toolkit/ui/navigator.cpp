@@ -152,13 +152,6 @@ struct Navigator::Impl {
     return true;
   }
 
-  int indexOf(const Route& route) const {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].route.get() == &route) return static_cast<int>(i);
-    }
-    return -1;
-  }
-
   StackEntry build(RoutePtr route) {
     if (!route) throw std::invalid_argument("navigator: no route to push");
     if (route->navigator()) throw std::logic_error("navigator: the route is already in a navigator");
@@ -346,22 +339,6 @@ void Navigator::pop(std::any result) {
   _impl->changed();
 }
 
-void Navigator::popUntil(RoutePredicate until) {
-  bool popped = false;
-  while (canPop() && !(until && until(*_impl->entries.back().route))) {
-    _impl->remove(_impl->entries.size() - 1, std::any{});
-    popped = true;
-  }
-  if (popped) _impl->changed();
-}
-
-void Navigator::removeRoute(Route& route) {
-  const int index = _impl->indexOf(route);
-  if (index < 0 || _impl->entries.size() < 2) return;
-  _impl->remove(static_cast<std::size_t>(index), std::any{});
-  _impl->changed();
-}
-
 namespace {
 
 Task<void> runBackAction(Navigator& navigator, Lifetime::Watch navigatorLifetime, bool& pending,
@@ -435,10 +412,6 @@ std::vector<std::string> Navigator::routeNames() const {
 
 RoutePredicate Navigator::removeAll() {
   return [](const Route&) { return false; };
-}
-
-RoutePredicate Navigator::withName(std::string name) {
-  return [name = std::move(name)](const Route& route) { return route.name() == name; };
 }
 
 

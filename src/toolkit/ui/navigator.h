@@ -103,10 +103,6 @@ class Navigator : public Listenable {
 
   // Pops the current route with `result`; does nothing when it is the only one.
   void pop(std::any result = {});
-  // Pops until `until` keeps the current route (never the first route).
-  void popUntil(RoutePredicate until);
-  // Removes a route anywhere in the stack (not the only one).
-  void removeRoute(Route& route);
 
   // The back action: asks the current page, then pops. Starts at once; gives
   // true when it popped, false when there was nothing to pop, the page refused,
@@ -120,9 +116,8 @@ class Navigator : public Listenable {
   std::vector<const Route*> routes() const;
   std::vector<std::string> routeNames() const;
 
-  // Predicates for the remove-until operations.
+  // The predicate that removes every route below.
   static RoutePredicate removeAll();
-  static RoutePredicate withName(std::string name);
 
  private:
   struct Impl;

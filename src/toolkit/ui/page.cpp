@@ -14,13 +14,6 @@ Page::Page() {
 
 Page::~Page() { leave(); }
 
-bool Page::isCurrentRoute() const {
-  if (hasLeft()) return false;
-  // A page inside another route's page (a guarded page's content) goes by that route.
-  const Route* route = _route ? _route : Route::of(const_cast<Page&>(*this));
-  return route && route->isCurrent();
-}
-
 Task<bool> Page::willPop() {
   if (!_willPop) co_return true;
   // Copy: the handler may replace itself while it runs.

@@ -37,8 +37,6 @@ class Page : public Gtk::EventBox {
 
   // The route showing this page; nullptr before it is pushed.
   Route* route() const { return _route; }
-  // Whether the page's route is the top of its navigator.
-  bool isCurrentRoute() const;
   // True once the page left its navigator (or was destroyed).
   bool hasLeft() const { return _lifetime.ended(); }
   // What the page's coroutines copy before a wait and check after it: the

@@ -161,7 +161,6 @@ TEST(AppLanguageTest, TableOrderAndLookup) {
   EXPECT_EQ(AppLanguage::fromCode("en").name, "English");
   EXPECT_EQ(AppLanguage::fromCode("ca").name, "Català");
   EXPECT_EQ(AppLanguage::find("pt_BR"), nullptr);
-  EXPECT_EQ(AppLanguage::fromCode("pt-BR").locale.toPosixName(), "pt_BR");
   EXPECT_EQ(AppLanguage::fromCode("pt-BR").locale.toLanguageTag(), "pt-BR");
   EXPECT_EQ(AppLanguage::fromCode("eu").locale.toLanguageTag(), "eu");
   EXPECT_FALSE(AppLanguage::fromCode("eu").locale.countryCode.has_value());

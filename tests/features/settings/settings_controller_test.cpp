@@ -164,7 +164,7 @@ TEST(SettingsSave, EncodesEveryMemberInItsFixedOrder) {
   EXPECT_EQ(encodeStoredSettings(values),
             R"({"language":"pt-BR","theme":"light","printer":"network","paperWidth":58,)"
             R"("host":"impressora \"sala\"","port":9101,"bluetoothAddress":"AA:BB","bluetoothName":"Balcão"})");
-  EXPECT_EQ(decodeStoredSettings(encodeStoredSettings(values)), values);
+  EXPECT_EQ(tryDecodeStoredSettings(encodeStoredSettings(values)), values);
 }
 
 // Records every write; writes listed in `refused` (by index) are not stored, and

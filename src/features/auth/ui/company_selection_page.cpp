@@ -5,11 +5,11 @@
 #include <gtkmm/label.h>
 
 #include "core/navigation/route_names.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/provisional_logo.h"
 #include "model/session/auth_diagnostic.h"
 #include "model/session/memory_session_store.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "toolkit/core/theme_css.h"
 #include "toolkit/ui/accessible.h"
@@ -27,9 +27,7 @@ CompanySelectionPage::CompanySelectionPage(std::vector<AccessContextPtr> compani
                                            std::shared_ptr<AuthDiagnostic> diagnostic)
     : _companies(std::move(companies)), _sessions(std::move(sessions)), _diagnostic(std::move(diagnostic)) {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Selecionar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Selecionar empresa"));
 
   auto* column = &pageColumn(12);
   auto* logo = Gtk::make_managed<ProvisionalLogo>();

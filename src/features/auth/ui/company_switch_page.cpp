@@ -9,6 +9,7 @@
 #include "core/navigation/route_names.h"
 #include "core/localization/current_language.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "features/auth/auth_failure_kind.h"
@@ -40,8 +41,7 @@ CompanySwitchPage::CompanySwitchPage(std::shared_ptr<MemorySessionStore> session
                                      std::shared_ptr<const AppSessionScope::ValidateCompany> validateCompany)
     : _sessions(std::move(sessions)), _validateCompany(std::move(validateCompany)) {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Trocar empresa"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  setPageTitle(scaffold->appBar(), N_("Trocar empresa"), /*menu=*/false);
   _back = &scaffold->appBar().backButton();
 
   auto* column = &pageColumn(12);

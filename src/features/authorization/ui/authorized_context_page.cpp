@@ -18,7 +18,6 @@
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "features/settings/settings_controller.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"
@@ -66,9 +65,7 @@ AuthorizedContextPage::AuthorizedContextPage(std::shared_ptr<AuthorizedContextCo
     : _controller(own(std::move(controller))), _onLogout(std::move(onLogout)), _autoLoad(autoLoad) {
   ensureProfileIcons();
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Verdalo"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Verdalo"));
   Gtk::Button& logoutButton = textButton("logout", N_("Sair"), tk::css::kTextButton);
   logoutButton.signal_clicked().connect([this] { logout(); });
   scaffold->appBar().addAction(logoutButton);

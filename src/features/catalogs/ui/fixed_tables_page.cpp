@@ -5,8 +5,8 @@
 
 #include <array>
 
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/profile_panel_widgets.h"
@@ -43,9 +43,7 @@ constexpr std::array<FixedTable, 4> kFixedTables{{
 FixedTablesPage::FixedTablesPage() {
   ensureProfileIcons();
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Tabelas fixas"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Tabelas fixas"));
 
   Gtk::Box& column = pageColumn(12);
   column.pack_start(*Gtk::make_managed<LocalizedText>(

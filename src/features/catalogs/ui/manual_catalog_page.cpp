@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/profile_style.h"
@@ -42,12 +42,10 @@ const char* headerIcon(ManualCatalog catalog) {
   return "system-search-symbolic";
 }
 
+// A search is run again with the same button; the other catalogs offer to retry or refresh.
 std::string mainLabel(ManualCatalog catalog, LoadStatus status) {
-  if (catalog != ManualCatalog::ler) {
-    if (status == LoadStatus::failure) return N_("Tentar novamente");
-    if (status == LoadStatus::success) return N_("Atualizar");
-  }
-  return std::string(initialButtonLabel(catalog));
+  const std::string initial(initialButtonLabel(catalog));
+  return catalog == ManualCatalog::ler ? initial : loadButtonSource(status, initial.c_str(), N_("Atualizar"));
 }
 
 LocalizedText& bodyText(const std::string& key, std::string source, std::vector<std::string> classes) {
@@ -76,9 +74,7 @@ ManualCatalogPage::ManualCatalogPage(std::shared_ptr<ManualCatalogController> co
   ensureProfileIcons();
   const ManualCatalog catalog = _controller->catalog();
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      std::string(title(catalog)), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), std::string(title(catalog)));
 
   Gtk::Box& column = pageColumn(12);
   column.pack_start(*Gtk::make_managed<NeutralPageHeader>(headerIcon(catalog), std::string(headerText(catalog))),

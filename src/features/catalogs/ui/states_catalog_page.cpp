@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "shared/widgets/catalog_widgets.h"
 #include "features/settings/settings_controller.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/request_status_view.h"
@@ -23,19 +23,6 @@ namespace {
 
 constexpr int kContentWidth = 760;
 constexpr const char* kLoading = N_("A carregar estados");
-
-const char* loadLabel(LoadStatus status) {
-  switch (status) {
-    case LoadStatus::failure:
-      return N_("Tentar novamente");
-    case LoadStatus::success:
-      return N_("Atualizar");
-    case LoadStatus::initial:
-    case LoadStatus::loading:
-      break;
-  }
-  return N_("Carregar estados");
-}
 
 LocalizedText& bodyText(const char* key, std::string source, std::vector<std::string> classes) {
   auto* text = Gtk::make_managed<LocalizedText>(std::move(source), LocalizedText::Options{.styleClasses = std::move(classes)});
@@ -49,9 +36,7 @@ LocalizedText& bodyText(const char* key, std::string source, std::vector<std::st
 StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> controller, PageAction onLogin)
     : _controller(own(std::move(controller))), _onLogin(std::move(onLogin)) {
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Estados das guias"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Estados das guias"));
 
   Gtk::Box& column = pageColumn(12);
   column.pack_start(*Gtk::make_managed<NeutralPageHeader>("view-list-symbolic",
@@ -92,7 +77,7 @@ void StatesCatalogPage::update() {
   const LoadStatus status = state.status();
   const bool success = status == LoadStatus::success;
 
-  _loadLabel->setSource(loadLabel(status));
+  _loadLabel->setSource(loadButtonSource(status, N_("Carregar estados"), N_("Atualizar")));
   _loadButton->set_sensitive(status != LoadStatus::loading);
   _source->set_visible(success);
   _status->showState(requestViewOf(status, status == LoadStatus::loading, state.states().empty()),

@@ -12,7 +12,6 @@
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "model/authorization/authorized_context.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/profile_panel_widgets.h"
 #include "shared/widgets/profile_style.h"
@@ -42,9 +41,7 @@ Gtk::Button& headerButton(const char* key, const char* source, const char* iconN
 ProfileDashboardPage::ProfileDashboardPage(Options options) : _options(std::move(options)) {
   ensureProfileIcons();
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      _options.title, LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), _options.title);
   add(*scaffold);
   rebuild();
   scaffold->setBody(*_content);

@@ -20,7 +20,6 @@
 #include "features/guides/receipt/guide_receipt_controller.h"
 #include "features/guides/ui/guide_print.h"
 #include "features/settings/settings_controller.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
 #include "shared/widgets/request_status_view.h"
@@ -48,9 +47,7 @@ Gtk::Button& printActionButton(const char* key, const char* icon, const char* la
 GuideDetailPage::GuideDetailPage(std::shared_ptr<GuideDetailController> controller, PageAction onLogout)
     : _controller(std::move(controller)), _onLogout(std::move(onLogout)) {
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Detalhes da guia"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Detalhes da guia"));
 
   Gtk::Box& column = pageColumn(12);
   _profileLabel = Gtk::make_managed<Gtk::Label>();

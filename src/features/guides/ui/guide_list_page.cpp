@@ -18,7 +18,6 @@
 #include "features/guides/ui/guide_export_bar.h"
 #include "features/guides/ui/guide_filter_panel.h"
 #include "features/settings/settings_controller.h"
-#include "shared/widgets/app_menu.h"
 #include "shared/widgets/live_region_label.h"
 #include "shared/widgets/max_width_box.h"
 #include "shared/widgets/neutral_consultation_widgets.h"
@@ -35,19 +34,6 @@ namespace {
 
 constexpr int kContentWidth = 760;
 
-const char* loadLabel(LoadStatus status) {
-  switch (status) {
-    case LoadStatus::failure:
-      return N_("Tentar novamente");
-    case LoadStatus::success:
-      return N_("Atualizar guias");
-    case LoadStatus::initial:
-    case LoadStatus::loading:
-      break;
-  }
-  return N_("Carregar guias");
-}
-
 // The detail route of the profile the list serves.
 std::string detailRouteFor(const AuthorizedContextPtr& context) {
   return route_names::guideDetail(context ? context->profile() : AuthorizedProfile::producer);
@@ -59,9 +45,7 @@ std::string detailRouteFor(const AuthorizedContextPtr& context) {
 GuideListPage::GuideListPage(std::shared_ptr<GuideListController> controller, PageAction onLogout)
     : _controller(own(std::move(controller))), _onLogout(std::move(onLogout)) {
   auto* scaffold = Gtk::make_managed<NeutralScaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Minhas guias"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
-  scaffold->appBar().addAction(*Gtk::make_managed<AppMenuButton>());
+  setPageTitle(scaffold->appBar(), N_("Minhas guias"));
 
   Gtk::Box& column = pageColumn(12);
   _profileLabel = &plainLabel({tk::css::kTitleMedium, tk::css::kBold});
@@ -136,7 +120,7 @@ void GuideListPage::update() {
   const bool success = status == LoadStatus::success;
 
   _profileLabel->set_text(tr(state.profileLabel()));
-  _loadLabel->setSource(loadLabel(status));
+  _loadLabel->setSource(loadButtonSource(status, N_("Carregar guias"), N_("Atualizar guias")));
   _loadButton->set_sensitive(!busy);
   _status->showState(requestViewOf(status, busy, state.guides().empty()),
                      {.message = tr(state.message()), .login = state.sessionRefused()});

@@ -7,6 +7,7 @@
 #include "build_config.h"
 #include "core/localization/app_language.h"
 #include "shared/widgets/accessible_text.h"
+#include "shared/widgets/control_builders.h"
 #include "shared/widgets/localized_text.h"
 #include "shared/widgets/translate.h"
 #include "model/text/text_rules.h"
@@ -114,8 +115,7 @@ SettingsPage::SettingsPage() : SettingsPage(SettingsController::instance(), Prin
 SettingsPage::SettingsPage(SettingsController& settings, PrinterBackendIo printer)
     : _settings(settings), _printer(std::move(printer)) {
   auto* scaffold = Gtk::make_managed<tk::Scaffold>();
-  scaffold->appBar().setTitleWidget(*Gtk::make_managed<LocalizedText>(
-      N_("Configurações"), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false}));
+  setPageTitle(scaffold->appBar(), N_("Configurações"), /*menu=*/false);
 
   auto* column = &pageColumn(16);
   if (_settings.resetNoticePending()) {

@@ -102,7 +102,7 @@ TEST_F(FormTest, EditingRemovesTheMessageAndReportsTheText) {
 
   _port->setError("Configurações guardadas.");
   EXPECT_EQ(messageOf(*_port).get_text(), "Configurações guardadas.");
-  _form.clearErrors();
+  _port->setError(std::nullopt);
   EXPECT_EQ(_port->error(), std::nullopt);
 }
 

@@ -200,7 +200,7 @@ TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps) {
   spawn(awaitResult(navigator->pushNamed("/b"), removed));
   navigator->pushNamed("/c");
 
-  navigator->pushNamedAndRemoveUntil("/d", Navigator::withName("/a"));
+  navigator->pushNamedAndRemoveUntil("/d", [](const Route& route) { return route.name() == "/a"; });
   EXPECT_EQ(names(), (std::vector<std::string>{"/", "/a", "/d"}));
   ASSERT_TRUE(runUntil([&] { return removed.has_value(); }));
   EXPECT_FALSE(removed->has_value()) << "a route removed without a result completes empty";
@@ -212,18 +212,6 @@ TEST_F(NavigatorTest, PushAndRemoveUntilKeepsWhatThePredicateKeeps) {
   pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
   runPending();
   EXPECT_EQ(names(), std::vector<std::string>{"/"}) << "nothing is left to go back to";
-}
-
-TEST_F(NavigatorTest, PopUntilAndRemoveRouteNeverRemoveTheLastRoute) {
-  navigator->pushNamed("/a");
-  navigator->pushNamed("/b");
-  const Route* a = navigator->routes()[1];
-  navigator->removeRoute(const_cast<Route&>(*a));
-  EXPECT_EQ(names(), (std::vector<std::string>{"/", "/b"}));
-  navigator->popUntil(Navigator::removeAll());
-  EXPECT_EQ(names(), std::vector<std::string>{"/"});
-  navigator->removeRoute(const_cast<Route&>(*navigator->current()));
-  EXPECT_EQ(names(), std::vector<std::string>{"/"});
 }
 
 enum class BackTrigger { altLeft, backKey, mouseBackButton, appBarBackButton };

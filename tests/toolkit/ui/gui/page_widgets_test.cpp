@@ -15,7 +15,6 @@
 #include "toolkit/ui/app_bar.h"
 #include "toolkit/ui/frame_callbacks.h"
 #include "toolkit/ui/listenable_binding.h"
-#include "toolkit/ui/listenable_builder.h"
 #include "toolkit/ui/page.h"
 #include "toolkit/ui/testing/gui_driver.h"
 
@@ -55,35 +54,6 @@ TEST(FrameCallbacksTest, RunAfterTheWidgetsFirstFrameOrTellThatItWentFirst) {
   EXPECT_EQ(callbacks, 1);
 }
 
-TEST(ListenableBuilderTest, RebuildsOnceForABurstOfNotifications) {
-  ChangeNotifier notifier;
-  int builds = 0;
-  Gtk::Window window;
-  auto& builder = *Gtk::make_managed<ListenableBuilder>(std::vector<Listenable*>{&notifier}, [&]() -> Gtk::Widget* {
-    ++builds;
-    auto* button = Gtk::make_managed<Gtk::Button>("build " + std::to_string(builds));
-    button->set_name("rebuilt");
-    // Notifying from inside the child replaces that child safely.
-    button->signal_clicked().connect([&notifier] { notifier.notifyListeners(); });
-    return button;
-  });
-  window.add(builder);
-  window.show_all();
-  EXPECT_EQ(builds, 1);
-
-  notifier.notifyListeners();
-  notifier.notifyListeners();
-  notifier.notifyListeners();
-  EXPECT_EQ(builds, 1) << "rebuilt on a later turn, not inside the notification";
-  runPending();
-  EXPECT_EQ(builds, 2);
-  EXPECT_EQ(testing::widgetText("rebuilt"), "build 2");
-
-  testing::click("rebuilt");
-  ASSERT_TRUE(runUntil([&] { return builds == 3; }));
-  EXPECT_EQ(testing::widgetText("rebuilt"), "build 3");
-}
-
 TEST(ListenableBindingTest, UpdatesStopWhenTheWidgetIsDestroyed) {
   ChangeNotifier first;
   ChangeNotifier second;
@@ -121,7 +91,6 @@ TEST(PageTest, DisposesWhatItOwnsOnceWhenDestroyedOutsideANavigator) {
     page.onLeave([&] { order.push_back(2); });
     EXPECT_FALSE(page.hasLeft());
     EXPECT_EQ(page.route(), nullptr);
-    EXPECT_FALSE(page.isCurrentRoute());
     EXPECT_TRUE(runUntilComplete(page.willPop())) << "without a handler the page lets go";
   }
   EXPECT_EQ(disposed, 1);

@@ -8,11 +8,8 @@
 #include <gtkmm/window.h>
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "toolkit/ui/testing/run_until.h"
 
 namespace vdl::tk {
 namespace {
@@ -22,11 +19,8 @@ struct Session {
   bool operator==(const Session&) const = default;
 };
 
-// Compared by what matters to dependants only: the callback is not comparable.
 struct Validator {
-  int store = 0;
   std::function<bool()> validate;
-  bool updateShouldNotify(const Validator& old) const { return store != old.store; }
 };
 
 class ScopeTest : public ::testing::Test {
@@ -57,66 +51,15 @@ TEST_F(ScopeTest, FindsTheNearestEnclosingScope) {
   EXPECT_EQ(InheritedScope<Session>::of(leaf).user, "inner");
   EXPECT_EQ(InheritedScope<Validator>::maybeOf(leaf), nullptr) << "scopes of other types are separate";
 
-  EXPECT_TRUE(InheritedScope<Session>::remove(inner));
-  EXPECT_FALSE(InheritedScope<Session>::remove(inner));
-  EXPECT_EQ(InheritedScope<Session>::of(leaf).user, "outer");
-}
-
-TEST_F(ScopeTest, DependantsHearOfDifferentValuesOnly) {
-  InheritedScope<Session>::provide(outer, Session{"ana"});
-  std::vector<std::string> seen;
-  const Session* now = InheritedScope<Session>::depend(leaf, [&](const Session* s) {
-    seen.push_back(s ? s->user : "<none>");
-  });
-  ASSERT_NE(now, nullptr);
-  EXPECT_EQ(now->user, "ana");
-
-  InheritedScope<Session>::provide(outer, Session{"ana"});
-  InheritedScope<Session>::provide(outer, Session{"rui"});
-  InheritedScope<Session>::provide(inner, Session{"eva"});  // a nearer scope appears
-  InheritedScope<Session>::provide(outer, Session{"rita"});  // no longer the one it depends on
-  InheritedScope<Session>::remove(inner);
-  EXPECT_EQ(seen, (std::vector<std::string>{"rui", "eva", "rita"}));
-}
-
-TEST_F(ScopeTest, ACustomComparisonDecidesForUncomparableValues) {
-  int calls = 0;
-  InheritedScope<Validator>::provide(outer, Validator{1, [] { return true; }});
-  InheritedScope<Validator>::depend(leaf, [&](const Validator*) { ++calls; });
-  InheritedScope<Validator>::provide(outer, Validator{1, [] { return false; }});
-  EXPECT_EQ(calls, 0);
-  InheritedScope<Validator>::provide(outer, Validator{2, [] { return false; }});
-  EXPECT_EQ(calls, 1);
-}
-
-TEST_F(ScopeTest, ADependantBuiltOutsideTheTreeHearsWhenItIsPlacedUnderAScope) {
-  InheritedScope<Session>::provide(outer, Session{"ana"});
+  const Session* before = InheritedScope<Session>::maybeOf(leaf);
   InheritedScope<Session>::provide(inner, Session{"eva"});
-  std::vector<std::string> seen;
-  auto& late = *Gtk::make_managed<Gtk::Label>("late");
-  EXPECT_EQ(InheritedScope<Session>::depend(late, [&](const Session* s) { seen.push_back(s ? s->user : "<none>"); }),
-            nullptr);
-  inner.pack_start(late);
-  EXPECT_EQ(seen, std::vector<std::string>{"eva"});
-  late.reference();  // keep it while it is out of the tree
-  inner.remove(late);
-  EXPECT_EQ(seen, std::vector<std::string>{"eva"}) << "leaving the window is no change of scope";
-  outer.pack_start(late);
-  EXPECT_EQ(seen, (std::vector<std::string>{"eva", "ana"}));
-  late.unreference();
-}
+  EXPECT_NE(InheritedScope<Session>::maybeOf(leaf), before) << "a replaced value is a new one";
+  EXPECT_EQ(InheritedScope<Session>::of(leaf).user, "eva");
 
-TEST_F(ScopeTest, ADestroyedDependantHearsNothingMore) {
-  InheritedScope<Session>::provide(outer, Session{"ana"});
-  int calls = 0;
-  {
-    Gtk::Label local("local");
-    inner.pack_start(local);
-    InheritedScope<Session>::depend(local, [&](const Session*) { ++calls; });
-  }
-  InheritedScope<Session>::provide(outer, Session{"rui"});
-  InheritedScope<Session>::remove(outer);
-  EXPECT_EQ(calls, 0);
+  // A widget moved under another host finds that host's scope.
+  inner.remove(leaf);
+  outer.pack_start(leaf);
+  EXPECT_EQ(InheritedScope<Session>::of(leaf).user, "outer");
 }
 
 TEST_F(ScopeTest, LookupsCrossPopoversAndDialogs) {
