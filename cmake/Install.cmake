@@ -34,7 +34,7 @@ set(VDL_DATA_OUT "${CMAKE_BINARY_DIR}/data")
 
 # --- programs ---------------------------------------------------------------
 install(TARGETS verdalo_app RUNTIME DESTINATION ${VDL_PRIVATE_DIR} COMPONENT app)
-install(TARGETS toolkit app LIBRARY DESTINATION ${VDL_PRIVATE_DIR}/lib COMPONENT app NAMELINK_SKIP)
+install(TARGETS toolkit toolkit_icu app LIBRARY DESTINATION ${VDL_PRIVATE_DIR}/lib COMPONENT app NAMELINK_SKIP)
 file(RELATIVE_PATH VDL_LINK_TARGET "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_LIBDIR}/verdalo/verdalo_app")
 file(MAKE_DIRECTORY ${VDL_DATA_OUT})

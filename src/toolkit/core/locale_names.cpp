@@ -1,121 +1,68 @@
 #include "toolkit/core/locale_names.h"
 
-#include <unicode/calendar.h>
-#include <unicode/dtfmtsym.h>
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <dlfcn.h>
+#include <glib.h>
 
-#include <memory>
+#include <filesystem>
 #include <string>
+
+#include "toolkit/core/locale_backend.h"
 
 namespace vdl::tk {
 
 namespace {
 
-icu::Locale icuLocale(std::string_view tag) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size())), status);
-  return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
-}
-
-std::string utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
-// Upper-cases the first letter, the way a name standing alone at the start of a
-// heading or list entry is written.
-std::string capitalized(icu::UnicodeString text, const icu::Locale& locale) {
-  if (text.isEmpty()) return {};
-  const UChar32 first = text.char32At(0);
-  const int32_t length = U16_LENGTH(first);
-  icu::UnicodeString head(text, 0, length);
-  head.toUpper(locale);
-  text.replace(0, length, head);
-  return utf8(text);
-}
-
-icu::DateFormatSymbols::DtWidthType widthType(NameWidth width) {
-  switch (width) {
-    case NameWidth::wide: return icu::DateFormatSymbols::WIDE;
-    case NameWidth::abbreviated: return icu::DateFormatSymbols::ABBREVIATED;
-    case NameWidth::narrow: return icu::DateFormatSymbols::NARROW;
-  }
-  return icu::DateFormatSymbols::WIDE;
-}
-
-icu::DateFormatSymbols::DtContextType contextType(NameContext context) {
-  return context == NameContext::standalone ? icu::DateFormatSymbols::STANDALONE : icu::DateFormatSymbols::FORMAT;
-}
-
-// The names one DateFormatSymbols getter gives, as UTF-8.
-template <typename Fetch>
-std::vector<std::string> symbolNames(std::string_view locale, Fetch fetch) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(icuLocale(locale), status);
+// Numbers stand in for names when the module cannot be loaded (a broken
+// installation): the calendar stays usable, and the warning says why.
+std::vector<std::string> numbered(int count) {
   std::vector<std::string> names;
-  if (U_FAILURE(status)) return names;
-  int32_t count = 0;
-  const icu::UnicodeString* list = fetch(symbols, count);
-  for (int32_t i = 0; i < count; ++i) names.push_back(utf8(list[i]));
+  for (int i = 1; i <= count; ++i) names.push_back(std::to_string(i));
   return names;
+}
+
+const detail::LocaleBackend* loadBackend() {
+  // The module sits beside the library this code is in.
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&loadBackend), &self) == 0 || self.dli_fname == nullptr) return nullptr;
+  const std::string path = (std::filesystem::path(self.dli_fname).parent_path() / "libtoolkit_icu.so").string();
+  // Loaded once and kept for the rest of the process, like any linked library.
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto entry = module ? reinterpret_cast<decltype(&vdl_tk_locale_backend)>(dlsym(module, "vdl_tk_locale_backend"))
+                            : nullptr;
+  if (entry == nullptr) {
+    const char* why = dlerror();
+    g_warning("calendar names unavailable: %s", why ? why : path.c_str());
+    return nullptr;
+  }
+  return entry();
+}
+
+const detail::LocaleBackend* backend() {
+  static const detail::LocaleBackend* const loaded = loadBackend();
+  return loaded;
 }
 
 }  // namespace
 
 std::vector<std::string> monthNames(std::string_view locale, NameWidth width, NameContext context) {
-  auto names = symbolNames(locale, [&](const icu::DateFormatSymbols& symbols, int32_t& count) {
-    return symbols.getMonths(count, contextType(context), widthType(width));
-  });
-  if (names.size() > 12) names.resize(12);  // some calendars add a leap month
-  return names;
+  return backend() ? backend()->monthNames(locale, width, context) : numbered(12);
 }
 
 std::vector<std::string> weekdayNames(std::string_view locale, NameWidth width, NameContext context) {
-  // ICU's list is 1-based from Sunday (UCAL_SUNDAY = 1); ours starts on Monday.
-  const auto days = symbolNames(locale, [&](const icu::DateFormatSymbols& symbols, int32_t& count) {
-    return symbols.getWeekdays(count, contextType(context), widthType(width));
-  });
-  std::vector<std::string> names;
-  if (days.size() < 8) return names;
-  for (int i = UCAL_MONDAY; i <= UCAL_SATURDAY; ++i) names.push_back(days[static_cast<std::size_t>(i)]);
-  names.push_back(days[UCAL_SUNDAY]);
-  return names;
+  return backend() ? backend()->weekdayNames(locale, width, context) : numbered(7);
 }
 
-int firstDayOfWeek(std::string_view locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icuLocale(locale), status));
-  if (U_FAILURE(status) || !calendar) return 1;
-  const UCalendarDaysOfWeek first = calendar->getFirstDayOfWeek(status);
-  if (U_FAILURE(status)) return 1;
-  return first == UCAL_SUNDAY ? 7 : static_cast<int>(first) - 1;
-}
+int firstDayOfWeek(std::string_view locale) { return backend() ? backend()->firstDayOfWeek(locale) : 1; }
 
 struct DateFormatter::Impl {
-  icu::Locale locale;
-  std::unique_ptr<icu::SimpleDateFormat> format;
+  void* handle = nullptr;
+  ~Impl() {
+    if (handle) backend()->deleteFormatter(handle);
+  }
 };
 
 DateFormatter::DateFormatter(std::string_view locale, std::string_view skeleton) : _impl(std::make_unique<Impl>()) {
-  _impl->locale = icuLocale(locale);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(_impl->locale, status));
-  if (U_FAILURE(status) || !generator) return;
-  const icu::UnicodeString pattern = generator->getBestPattern(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
-  if (U_FAILURE(status)) return;
-  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, _impl->locale, status);
-  if (U_FAILURE(status)) return;
-  format->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
-  format->setContext(UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
-  _impl->format = std::move(format);
+  if (backend()) _impl->handle = backend()->newFormatter(locale, skeleton);
 }
 
 DateFormatter::~DateFormatter() = default;
@@ -123,10 +70,7 @@ DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
 DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 
 std::string DateFormatter::format(const Date& date) const {
-  if (!_impl->format) return date.iso();
-  icu::UnicodeString text;
-  _impl->format->format(static_cast<UDate>(date.toDays()) * U_MILLIS_PER_DAY, text);
-  return capitalized(text, _impl->locale);
+  return _impl->handle ? backend()->format(_impl->handle, date.toDays()) : date.iso();
 }
 
 std::string formatDate(std::string_view locale, const Date& date, std::string_view skeleton) {
@@ -134,8 +78,7 @@ std::string formatDate(std::string_view locale, const Date& date, std::string_vi
 }
 
 std::string capitalizeFirst(std::string_view text, std::string_view locale) {
-  return capitalized(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
-                     icuLocale(locale));
+  return backend() ? backend()->capitalizeFirst(text, locale) : std::string(text);
 }
 
 }  // namespace vdl::tk

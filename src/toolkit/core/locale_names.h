@@ -1,7 +1,8 @@
 #pragma once
 // Calendar names and date formats from CLDR (through ICU) for the toolkit's
 // locale codes ("pt-PT", "pt-BR", "gl", "eu", "ca", "es", "fr", "en", "it",
-// "de", "nl"; any BCP 47 tag works). ICU stays inside the toolkit library.
+// "de", "nl"; any BCP 47 tag works). ICU stays inside the toolkit's module
+// libtoolkit_icu.so, loaded on first use (locale_backend.h).
 
 #include <memory>
 #include <string>

@@ -59,6 +59,7 @@ TEST_F(InstallTest, LaysOutTheProgramsDataAndDocumentation) {
       programFolder() / "verdalo_app",
       programFolder() / "lib" / "libapp.so",
       programFolder() / "lib" / "libtoolkit.so",
+      programFolder() / "lib" / "libtoolkit_icu.so",
       usr() / "bin" / "verdalo-check",
       usr() / "bin" / "verdalo-sandbox",
       share() / "verdalo-sandbox" / "demo.json",

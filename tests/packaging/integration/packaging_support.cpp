@@ -115,12 +115,26 @@ std::vector<std::string> missingHardening(const fs::path& elf) {
   // "(ignored)" for PIE on a library). Its control-flow check reads the ELF's
   // CET property, which no program linked on Debian 12 has: the C runtime's
   // start files carry none. That flag is checked below by its instructions.
-  const auto report = runCommand({"hardening-check", "--nocfprotection", elf.string()});
+  // A library whose only fortifiable calls are memcpy/memmove of C++ strings
+  // and vectors (sizes known at run time only) has nothing the fortified libc
+  // could check, though built with _FORTIFY_SOURCE; the verbose report names them.
+  const auto report = runCommand({"hardening-check", "--nocfprotection", "--verbose", elf.string()});
   if (report.status == -1 || contains(report.out, "cannot start")) missing.push_back(report.out);
   std::istringstream lines(report.out);
+  bool onlyRuntimeCopies = true;
+  std::string fortify;
   for (std::string line; std::getline(lines, line);) {
-    if (contains(line, ": no") && !contains(line, "(ignored)")) missing.push_back("hardening-check:" + line);
+    if (contains(line, "unprotected:") && !contains(line, ": memcpy") && !contains(line, ": memmove")) {
+      onlyRuntimeCopies = false;
+    }
+    if (!contains(line, ": no") || contains(line, "(ignored)")) continue;
+    if (contains(line, "Fortify Source functions")) {
+      fortify = "hardening-check:" + line;
+    } else {
+      missing.push_back("hardening-check:" + line);
+    }
   }
+  if (!fortify.empty() && !onlyRuntimeCopies) missing.push_back(fortify);
   // -fcf-protection puts an endbr64 at every function that can be called
   // indirectly; the C runtime's start files bring two of their own, so a
   // program built without the flag shows two and ours show from a dozen up.

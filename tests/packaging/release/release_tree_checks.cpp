@@ -24,7 +24,7 @@ void expectAllHardened(const fs::path& folder) {
     names.insert(elf.filename().string());
     EXPECT_THAT(missingHardening(elf), ::testing::IsEmpty()) << elf;
   }
-  for (const char* shipped : {"verdalo_app", "libapp.so", "libtoolkit.so", "verdalo-check"}) {
+  for (const char* shipped : {"verdalo_app", "libapp.so", "libtoolkit.so", "libtoolkit_icu.so", "verdalo-check"}) {
     EXPECT_TRUE(names.contains(shipped)) << shipped << " was not found under " << folder;
   }
 }
