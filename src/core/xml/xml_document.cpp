@@ -290,12 +290,6 @@ Document deepCopy(const xmlNode* node) {
   return Document(std::move(doc));
 }
 
-void removeEmptyDefaultNamespaceDeclarations(xmlNode* node) {
-  forEachElement(node, [](const xmlNode* visited) {
-    removeOwnEmptyDefaultNamespaceDeclarations(const_cast<xmlNode*>(visited));
-  });
-}
-
 void removeOwnEmptyDefaultNamespaceDeclarations(xmlNode* element) {
   xmlNs** link = &element->nsDef;
   while (*link != nullptr) {

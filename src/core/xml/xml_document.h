@@ -143,10 +143,8 @@ std::string serialize(const xmlNode* node);
 // declared on the copy.
 Document deepCopy(const xmlNode* node);
 
-// Removes every empty default namespace declaration (xmlns="") from the node
-// and all elements below it. Only meaningful on a copy the caller owns.
-void removeEmptyDefaultNamespaceDeclarations(xmlNode* node);
-// The same for one element alone, for a caller that walks the tree anyway.
+// Removes the element's empty default namespace declarations (xmlns=""), for
+// a caller that walks a copy it owns anyway.
 void removeOwnEmptyDefaultNamespaceDeclarations(xmlNode* element);
 
 // Standard XML escaping for element text and for attribute values.

@@ -14,6 +14,13 @@
 
 namespace vdl {
 
+LocalizedText& bodyText(const std::string& key, std::string source, std::vector<std::string> classes) {
+  auto* text = Gtk::make_managed<LocalizedText>(std::move(source),
+                                                LocalizedText::Options{.styleClasses = std::move(classes)});
+  text->set_name(key);
+  return *text;
+}
+
 LocalizedText& setPageTitle(tk::AppBar& bar, std::string source, bool menu) {
   auto* title = Gtk::make_managed<LocalizedText>(
       std::move(source), LocalizedText::Options{.styleClasses = {tk::css::kAppBarTitle}, .wrap = false});

@@ -19,6 +19,8 @@ class AppBar;
 class LiveRegionLabel;
 class LocalizedText;
 
+// A text named `key` showing the translated `source` with the given style classes.
+LocalizedText& bodyText(const std::string& key, std::string source, std::vector<std::string> classes);
 // Puts the translated `source` in `bar` as the page's title and, with `menu`, the application menu beside it.
 LocalizedText& setPageTitle(tk::AppBar& bar, std::string source, bool menu = true);
 

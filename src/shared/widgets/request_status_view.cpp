@@ -21,13 +21,6 @@ namespace {
 // The pages' column spacing, kept between the failure's message and buttons.
 constexpr int kSpacing = 12;
 
-LocalizedText& bodyText(const std::string& key, std::string source, std::vector<std::string> classes) {
-  auto* text = Gtk::make_managed<LocalizedText>(std::move(source),
-                                                LocalizedText::Options{.styleClasses = std::move(classes)});
-  text->set_name(key);
-  return *text;
-}
-
 Gtk::Button& actionButton(const std::string& key, const char* source, const char* style,
                           std::function<void()> action) {
   Gtk::Button& button = textButton(key, source, style ? style : tk::css::kTextButton);

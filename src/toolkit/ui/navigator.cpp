@@ -152,6 +152,15 @@ struct Navigator::Impl {
     return true;
   }
 
+  // Builds ROUTE's page, shows it on top and gives the result its push completes with.
+  std::shared_ptr<detail::OneShot<std::any>> pushEntry(RoutePtr route) {
+    StackEntry entry = build(std::move(route));
+    auto result = entry.result;
+    show(entry);
+    entries.push_back(std::move(entry));
+    return result;
+  }
+
   StackEntry build(RoutePtr route) {
     if (!route) throw std::invalid_argument("navigator: no route to push");
     if (route->navigator()) throw std::logic_error("navigator: the route is already in a navigator");
@@ -288,10 +297,7 @@ RoutePtr Navigator::generate(const RouteSettings& settings) const {
 }
 
 Pending<std::any> Navigator::push(RoutePtr route) {
-  StackEntry entry = _impl->build(std::move(route));
-  auto result = entry.result;
-  _impl->show(entry);
-  _impl->entries.push_back(std::move(entry));
+  auto result = _impl->pushEntry(std::move(route));
   _impl->changed();
   return Pending<std::any>(result);
 }
@@ -300,25 +306,15 @@ Pending<std::any> Navigator::pushNamed(std::string name, std::any arguments) {
   return push(generate(RouteSettings{std::move(name), std::move(arguments)}));
 }
 
-Pending<std::any> Navigator::pushReplacement(RoutePtr route, std::any result) {
-  StackEntry entry = _impl->build(std::move(route));
-  auto pending = entry.result;
-  _impl->show(entry);
-  _impl->entries.push_back(std::move(entry));
+Pending<std::any> Navigator::pushReplacementNamed(std::string name, std::any arguments, std::any result) {
+  auto pending = _impl->pushEntry(generate(RouteSettings{std::move(name), std::move(arguments)}));
   if (_impl->entries.size() > 1) _impl->remove(_impl->entries.size() - 2, std::move(result));
   _impl->changed();
   return Pending<std::any>(pending);
 }
 
-Pending<std::any> Navigator::pushReplacementNamed(std::string name, std::any arguments, std::any result) {
-  return pushReplacement(generate(RouteSettings{std::move(name), std::move(arguments)}), std::move(result));
-}
-
-Pending<std::any> Navigator::pushAndRemoveUntil(RoutePtr route, RoutePredicate until) {
-  StackEntry entry = _impl->build(std::move(route));
-  auto pending = entry.result;
-  _impl->show(entry);
-  _impl->entries.push_back(std::move(entry));
+Pending<std::any> Navigator::pushNamedAndRemoveUntil(std::string name, RoutePredicate until, std::any arguments) {
+  auto pending = _impl->pushEntry(generate(RouteSettings{std::move(name), std::move(arguments)}));
   // Remove from just below the new route downwards until one is kept.
   while (_impl->entries.size() > 1) {
     const std::size_t below = _impl->entries.size() - 2;
@@ -327,10 +323,6 @@ Pending<std::any> Navigator::pushAndRemoveUntil(RoutePtr route, RoutePredicate u
   }
   _impl->changed();
   return Pending<std::any>(pending);
-}
-
-Pending<std::any> Navigator::pushNamedAndRemoveUntil(std::string name, RoutePredicate until, std::any arguments) {
-  return pushAndRemoveUntil(generate(RouteSettings{std::move(name), std::move(arguments)}), std::move(until));
 }
 
 void Navigator::pop(std::any result) {

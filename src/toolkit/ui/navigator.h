@@ -94,11 +94,9 @@ class Navigator : public Listenable {
   Pending<std::any> push(RoutePtr route);
   Pending<std::any> pushNamed(std::string name, std::any arguments = {});
   // Replaces the current route; the replaced route's push completes with `result`.
-  Pending<std::any> pushReplacement(RoutePtr route, std::any result = {});
   Pending<std::any> pushReplacementNamed(std::string name, std::any arguments = {}, std::any result = {});
   // Pushes, then removes the routes below it from the top down until `until`
   // keeps one.
-  Pending<std::any> pushAndRemoveUntil(RoutePtr route, RoutePredicate until);
   Pending<std::any> pushNamedAndRemoveUntil(std::string name, RoutePredicate until, std::any arguments = {});
 
   // Pops the current route with `result`; does nothing when it is the only one.

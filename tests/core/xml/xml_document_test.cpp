@@ -151,7 +151,8 @@ TEST(XmlDocumentTest, SerialisesCompactlyAndCopiesWithNamespaces) {
   Document stripped = deepCopy(parse("<Message xmlns=\"\" a=\"1\"><b xmlns=\"\"/></Message>",
                                      text::kDocumentLimit)
                                    .root());
-  removeEmptyDefaultNamespaceDeclarations(stripped.root());
+  removeOwnEmptyDefaultNamespaceDeclarations(stripped.root());
+  removeOwnEmptyDefaultNamespaceDeclarations(const_cast<xmlNode*>(childElements(stripped.root())[0]));
   EXPECT_EQ(serialize(stripped.root()), "<Message a=\"1\"><b/></Message>");
 }
 

@@ -48,13 +48,6 @@ std::string mainLabel(ManualCatalog catalog, LoadStatus status) {
   return catalog == ManualCatalog::ler ? initial : loadButtonSource(status, initial.c_str(), N_("Atualizar"));
 }
 
-LocalizedText& bodyText(const std::string& key, std::string source, std::vector<std::string> classes) {
-  auto* text = Gtk::make_managed<LocalizedText>(std::move(source),
-                                                LocalizedText::Options{.styleClasses = std::move(classes)});
-  text->set_name(key);
-  return *text;
-}
-
 // A result line screen readers announce when it appears (the total found, or
 // that nothing was found), as they announce errors.
 LocalizedText& announced(LocalizedText& line) {

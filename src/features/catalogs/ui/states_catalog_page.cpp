@@ -24,13 +24,6 @@ namespace {
 constexpr int kContentWidth = 760;
 constexpr const char* kLoading = N_("A carregar estados");
 
-LocalizedText& bodyText(const char* key, std::string source, std::vector<std::string> classes) {
-  auto* text = Gtk::make_managed<LocalizedText>(std::move(source), LocalizedText::Options{.styleClasses = std::move(classes)});
-  text->set_name(key);
-  text->set_no_show_all(true);
-  return *text;
-}
-
 }  // namespace
 
 StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> controller, PageAction onLogin)
@@ -48,6 +41,7 @@ StatesCatalogPage::StatesCatalogPage(std::shared_ptr<StatesCatalogController> co
   column.pack_start(*_loadButton, Gtk::PACK_SHRINK);
 
   _source = &bodyText("states_source", N_("Dados do ambiente de teste"), {tk::css::kBodySmall, tk::css::kOnSurfaceVariant});
+  _source->set_no_show_all(true);
   column.pack_start(*_source, Gtk::PACK_SHRINK);
   // After the source line, shown only with an answer: the empty text reads below it.
   _status = Gtk::make_managed<RequestStatusView>(RequestStatusView::Options{
