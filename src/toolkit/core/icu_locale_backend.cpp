@@ -134,8 +134,8 @@ std::string capitalizeFirst(std::string_view text, std::string_view locale) {
                      icuLocale(locale));
 }
 
-constexpr detail::LocaleBackend kBackend{monthNames,   weekdayNames, firstDayOfWeek,  newFormatter,
-                                         format,       deleteFormatter, capitalizeFirst};
+constexpr detail::LocaleBackend kBackend{
+    monthNames, weekdayNames, firstDayOfWeek, newFormatter, format, deleteFormatter, capitalizeFirst};
 
 }  // namespace
 }  // namespace vdl::tk
