@@ -36,6 +36,7 @@ class LoopbackPrinter {
     _thread = std::thread([this] {
       const int connection = accept(_listener, nullptr, nullptr);
       _accepted = true;
+      _acceptedSignal.set_value();
       _mayRead.get_future().wait();
       char buffer[4096];
       ssize_t n;
@@ -53,6 +54,11 @@ class LoopbackPrinter {
 
   std::uint16_t port() const { return _port; }
   bool accepted() const { return _accepted; }
+  // The kernel completes a connection before accept() returns, so a client
+  // can finish before the printer has taken it: wait for that.
+  bool waitForAccept() {
+    return _acceptedSignal.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  }
   void startReading() {
     if (!_reading.exchange(true)) _mayRead.set_value();
   }
@@ -69,6 +75,7 @@ class LoopbackPrinter {
   std::thread _thread;
   std::atomic<bool> _accepted{false};
   std::atomic<bool> _reading{false};
+  std::promise<void> _acceptedSignal;
   std::promise<void> _mayRead;
   std::promise<bool> _closedByClient;
   std::string _received;

@@ -53,7 +53,7 @@ TEST(PrintTest, SendsExactlyTheReceiptToTheTrimmedHostAndCloses) {
 TEST(PrintTest, DoesNotWaitForThePrinterToReadOrAnswer) {
   LoopbackPrinter printer(/*readAtOnce=*/false);
   runUntilComplete(PrinterBackendIo().printTest(networkPrinter("localhost", printer.port())));
-  EXPECT_TRUE(printer.accepted());
+  EXPECT_TRUE(printer.waitForAccept());
   printer.startReading();
   ASSERT_TRUE(printer.waitForClose());
   EXPECT_EQ(printer.received(), testReceipt(80));
