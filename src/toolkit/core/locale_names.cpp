@@ -1,7 +1,7 @@
 #include "toolkit/core/locale_names.h"
 
 #include <dlfcn.h>
-#include <glib.h>
+#include <gmodule.h>
 
 #include <filesystem>
 #include <string>
@@ -25,16 +25,16 @@ const detail::LocaleBackend* loadBackend() {
   Dl_info self{};
   if (dladdr(reinterpret_cast<const void*>(&loadBackend), &self) == 0 || self.dli_fname == nullptr) return nullptr;
   const std::string path = (std::filesystem::path(self.dli_fname).parent_path() / "libtoolkit_icu.so").string();
-  // Loaded once and kept for the rest of the process, like any linked library.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  const auto entry = module ? reinterpret_cast<decltype(&vdl_tk_locale_backend)>(dlsym(module, "vdl_tk_locale_backend"))
-                            : nullptr;
-  if (entry == nullptr) {
-    const char* why = dlerror();
-    g_warning("calendar names unavailable: %s", why ? why : path.c_str());
+  GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
+  gpointer entry = nullptr;
+  if (!module || !g_module_symbol(module, "vdl_tk_locale_backend", &entry) || !entry) {
+    g_warning("calendar names unavailable from %s: %s", path.c_str(), g_module_error());
+    if (module) g_module_close(module);
     return nullptr;
   }
-  return entry();
+  // Kept for the rest of the process, like any linked library.
+  g_module_make_resident(module);
+  return reinterpret_cast<decltype(&vdl_tk_locale_backend)>(entry)();
 }
 
 const detail::LocaleBackend* backend() {
